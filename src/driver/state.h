@@ -1,0 +1,207 @@
+// The vocabulary shared by the scanner and the formatter, the dialect tables and
+// the whole formatter state: plain global records, reset at the start of every
+// run, read and written directly by every subsystem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ------------------------------------------------------------ symbol codes
+
+// Keep in the order of the codes: the numbers are part of the vocabulary.
+enum Symbol : uint8_t {
+    symProgram,        // 0  PROGRAM
+    symComment,        // 1  "{", "(*", "<*" or "--"
+    symBegin,          // 2
+    symEnd,            // 3
+    symSemicolon,      // 4  ";"
+    symConst,          // 5
+    symType,           // 6
+    symRecord,         // 7
+    symColon,          // 8  ":"
+    symRelation,       // 9  "=", "<", ">"
+    symPeriod,         // 10 "."
+    symRange,          // 11 ".."
+    symCase,           // 12
+    symOther,          // 13 any other character, ":=", "<=", ">=", "<>", strings
+    symIf,             // 14
+    symThen,           // 15
+    symElse,           // 16
+    symDo,             // 17
+    symOf,             // 18
+    symFor,            // 19
+    symWith,           // 20
+    symWhile,          // 21
+    symRepeat,         // 22
+    symUntil,          // 23
+    symIdent,          // 24 identifiers, numbers, switched-off keywords
+    symVar,            // 25
+    symProcedure,      // 26
+    symFunction,       // 27
+    symLBracket,       // 28 "[" and "(."
+    symRBracket,       // 29 "]" and ".)"
+    symComma,          // 30 ","
+    symLabel,          // 31
+    symUnit,           // 32
+    symUses,           // 33
+    symImplementation, // 34
+    symLoop,           // 35
+    symEndloop,        // 36
+    symLock,           // 37
+    symLockmes,        // 38
+    symProcess,        // 39
+    symPool,           // 40
+    symExport,         // 41
+    symOtherwise,      // 42
+    symLParen,         // 43 "("
+    symRParen,         // 44 ")"
+    symOperator,       // 45 IN MOD DIV AND OR NOT ARRAY
+    symbolCount
+};
+
+// A set over the symbol codes.
+struct SymbolSet {
+    uint64_t bits = 0;
+    constexpr bool has(uint8_t s) const { return s < 64 && ((bits >> s) & 1u) != 0; }
+    constexpr SymbolSet with(uint8_t s) const { return SymbolSet{bits | (uint64_t{1} << s)}; }
+    constexpr SymbolSet without(uint8_t s) const { return SymbolSet{bits & ~(uint64_t{1} << s)}; }
+    constexpr SymbolSet join(SymbolSet o) const { return SymbolSet{bits | o.bits}; }
+    constexpr bool containsAll(SymbolSet o) const { return (bits & o.bits) == o.bits; }
+    constexpr bool operator==(const SymbolSet&) const = default;
+};
+constexpr SymbolSet symbolSet(std::initializer_list<uint8_t> list) {
+    SymbolSet s;
+    for (uint8_t c : list) s = s.with(c);
+    return s;
+}
+
+// A set over the 256 character codes.
+struct CharSet {
+    uint64_t bits[4] = {0, 0, 0, 0};
+    bool has(unsigned char c) const { return ((bits[c >> 6] >> (c & 63)) & 1u) != 0; }
+    void add(unsigned char c) { bits[c >> 6] |= uint64_t{1} << (c & 63); }
+    void addRange(unsigned char from, unsigned char to) {
+        for (unsigned c = from; c <= to; ++c) add(static_cast<unsigned char>(c));
+    }
+};
+
+// ------------------------------------------------------------ dialect tables
+
+constexpr int keywordCount = 40; // entry 40 is the search sentinel
+constexpr int keyLength = 10;
+constexpr int nameCapacity = 140;
+
+struct DialectTables {
+    uint16_t dialectFeatures;                    // features 0 to 15
+    char keywordTable[keywordCount + 1][keyLength]; // entries 1..40
+    uint8_t keywordSymbol[keywordCount + 1];     // entries 1..40
+    uint8_t charClass[256];
+    uint8_t statementKind[symbolCount];          // families 0 to 6
+};
+extern DialectTables tables;
+
+inline bool hasFeature(int n) { return ((tables.dialectFeatures >> n) & 1u) != 0; }
+
+// The ring of the last 140 characters put: a line can still be moved or joined
+// while its cells are here.
+constexpr int ringSize = 140;
+struct RingCell {
+    char ch;
+    bool lineBreak;
+    int16_t breakIndent;
+    bool fixedBreak; // a line end of verbatim text: no join or shift may touch it
+};
+extern RingCell outputRing[ringSize];
+
+// A name for the comments after END: 140 characters and a length.
+struct NameBuffer {
+    char text[nameCapacity];
+    uint8_t length;
+};
+
+// ------------------------------------------------------------ formatter state
+
+struct FormatterState {
+    // Layout settings, changed by the directives in comments.
+    int16_t leftMargin;
+    int16_t rightMargin;
+    int8_t indentStep;
+    int8_t continuationIndent;
+    int8_t gapWidth;
+    int8_t alignColumn;
+    int8_t statementGap;
+    uint8_t routineSpacing;
+    bool endCommentRoutines;
+    bool endCommentStatements;
+    bool compactLayout;
+    bool savedCompactLayout;
+    bool layoutOn;
+    bool outputOn;
+    bool verbatimMode;
+    int16_t lineNumber;
+    int16_t lineNumberStep;
+    int16_t inFirstColumn;
+    int16_t inLastColumn;
+
+    // Reader.
+    unsigned char curChar;
+    unsigned char nextChar;
+    int16_t inColumn;
+    bool atLineStart;
+    bool lineEndPending;
+    bool nextIsLineStart;  // nextChar is the blank that begins a line
+    bool curIsLineStartBlank; // curChar is the blank that begins a line
+    int64_t nextCharLine;  // source line of nextChar, from 1
+    int64_t curCharLine;   // source line of curChar
+
+    // Output.
+    uint8_t ringIndex;
+    int64_t cellsWritten;  // characters put into the ring, plus one
+    int16_t outColumn;
+    int16_t column;
+    int16_t indent;
+    int16_t indentLevel;
+    uint8_t prevSymbol;
+    unsigned char lastPut;  // last character of the symbol written last; 0 after a line break
+    bool lastPutNumber;     // the symbol written last was a number
+    bool freshLine;         // nothing put since the last line break
+
+    // Scanner.
+    uint8_t symbol;
+    char symText[nameCapacity + 1]; // cells 1..140
+    uint8_t symLength;
+    bool symIsNumber;
+    bool symIsLong;          // an identifier or number of more than 140 characters
+    CharSet digitSet;
+    uint8_t prevScanned;     // the symbol before the current one in the source
+    int64_t symLine;         // source line on which the current symbol begins
+
+    // Driver and formatter.
+    uint8_t versionIndex;
+    uint8_t firstSymbol;
+    bool isProgram;
+    char blockName[nameCapacity];
+    uint8_t blockNameLength;
+    bool blockHasRoutines;
+    int32_t nesting;         // active layouts of statements, routines, records, variants
+
+    // Sets.
+    CharSet binaryDigits, octalDigits, decimalDigits, hexDigits, identChars;
+    SymbolSet wordSymbols, declarationStarters;
+    SymbolSet labelSectionEnd, constSectionEnd, typeSectionEnd, varSectionEnd;
+};
+extern FormatterState st;
+
+// The full text of a symbol longer than 140 characters (identifiers and numbers).
+extern std::string longSymbolText;
+
+// ------------------------------------------------------------ start-up steps
+
+void selectDialect();
+void buildTables();
+void setDefaults();
+
+// Explicit wraps for the fixed widths.
+inline int16_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+inline int8_t wrap8(int64_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v)); }
+inline uint8_t low8(int64_t v) { return static_cast<uint8_t>(v); }

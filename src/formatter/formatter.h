@@ -1,0 +1,38 @@
+// The structural formatter: blocks and units, declaration lists, statements,
+// line joins and the name comments after END.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/state.h"
+
+void formatSection(SymbolSet stopSet);
+void formatBlock(const char* name, uint8_t nameLength);
+void formatUnit(const char* name, uint8_t nameLength);
+void formatRoutine();
+void formatRoutineHeading();
+void formatDeclarationList(SymbolSet stopSet);
+void formatRecord();
+
+struct BodyContext {
+    bool isBlockBody;
+};
+
+struct StatementFrame {
+    NameBuffer name;
+    int64_t start;
+    int16_t pendingExtra;
+    int16_t totalExtra;
+    bool lastFit;
+};
+
+uint8_t formatStatement(BodyContext& body, const char* name, uint8_t nameLength);
+void formatSequence(BodyContext& body, StatementFrame& frame, uint8_t closing);
+void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_t upto, int8_t gap);
+void emitEndComment(const StatementFrame& frame);
+void emitEndComment(const char* name, uint8_t nameLength);
+
+// Counts one more nested layout; the 10,001st level ends the run.
+void enterNesting();
+inline void leaveNesting() { --st.nesting; }
+constexpr int32_t nestingLimit = 10000;

@@ -1,0 +1,84 @@
+// Line joins and the name comments after END. A join turns a recorded line
+// break that is still in the ring into blanks when the stretch fits the line.
+#include <cstring>
+
+#include "formatter/formatter.h"
+#include "layout/layout.h"
+#include "platform/platform.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+bool inRing(int64_t cellNumber) {
+    return cellNumber <= st.cellsWritten && st.cellsWritten - cellNumber < ringSize;
+}
+
+} // namespace
+
+void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_t upto,
+             int8_t gap) {
+    // Compressed output has no line breaks of the formatter's own to join.
+    if (!gate || !st.layoutOn) return;
+    int32_t g = gap < 1 ? 1 : gap;
+    frame.pendingExtra = wrap16(static_cast<int32_t>(frame.pendingExtra) + g - 1);
+    bool held = inRing(from);
+    int64_t width = (upto - from) + frame.pendingExtra + (held ? ringCell(from).breakIndent : 0);
+    frame.lastFit = held && width < st.rightMargin;
+    if (!frame.lastFit) return;
+    frame.totalExtra = wrap16(static_cast<int32_t>(frame.totalExtra) + g - 1);
+    // Only a cell of the measured stretch is changed, and never a line end of
+    // verbatim text.
+    if (brk >= from && inRing(brk) && !ringCell(brk).fixedBreak)
+        ringCell(brk).breakIndent = static_cast<int16_t>(-g);
+}
+
+void emitEndComment(const char* name, uint8_t nameLength) {
+    uint8_t savedSymbol = st.symbol;
+    uint8_t savedLength = st.symLength;
+    bool savedLong = st.symIsLong;
+    char savedText[nameCapacity];
+    std::memcpy(savedText, st.symText + 1, savedLength);
+
+    st.symIsLong = false;
+    st.lastPut = 0;
+    st.symbol = symOther;
+    std::memcpy(st.symText + 1, "(*", 2);
+    st.symLength = 2;
+    emitSymbol();
+
+    for (int k = 0; k <= (nameLength - 1) / 10; ++k)
+        restoreSlice(name + 10 * k, static_cast<int16_t>(10 * k + 1));
+    st.symLength = nameLength;
+    st.symbol = symPeriod;
+    st.prevSymbol = symPeriod;
+    st.lastPut = 0;
+    emitSymbol();
+
+    std::memcpy(st.symText + 1, "*)", 2);
+    st.symLength = 2;
+    st.lastPut = 0;
+    emitSymbol();
+
+    st.symbol = savedSymbol;
+    st.symLength = savedLength;
+    st.symIsLong = savedLong;
+    std::memcpy(st.symText + 1, savedText, savedLength);
+    st.lastPut = 0;
+}
+
+void emitEndComment(const StatementFrame& frame) {
+    emitEndComment(frame.name.text, frame.name.length);
+}
+
+void enterNesting() {
+    if (st.nesting < nestingLimit) {
+        ++st.nesting;
+        return;
+    }
+    static const char message[] = " *** Nesting too deep.";
+    flushRing();
+    resultLineEnd();
+    resultText(message);
+    resultLineEnd();
+    endRun(statusMessage, message);
+}

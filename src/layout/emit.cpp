@@ -1,0 +1,108 @@
+// Symbol emission: the blanks in front of a symbol, the wrap at the right
+// margin, indentation, and parenthesised lists in declarations.
+#include <cstring>
+
+#include "layout/layout.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+constexpr SymbolSet noBlankAfter = symbolSet({symPeriod, symLBracket, symLParen});
+constexpr SymbolSet noBlankBefore =
+    symbolSet({symSemicolon, symColon, symPeriod, symRBracket, symComma, symRParen});
+constexpr SymbolSet noBlankAfterName = symbolSet({symLBracket, symLParen});
+
+// Two symbols written without a blank between them must not read back as one:
+// these character pairs would scan as a different symbol or open a comment.
+bool wouldGlue(unsigned char last, unsigned char first) {
+    static const char* const pairs[] = {"--", "(*", "<*", "(.", "..", ".)", ":=", "<=", "<>", ">="};
+    for (const char* p : pairs)
+        if (static_cast<unsigned char>(p[0]) == last && static_cast<unsigned char>(p[1]) == first)
+            return true;
+    if (last == first && (first == '\'' || first == '"')) return true;
+    return st.lastPutNumber && first == '.';
+}
+
+int gapBefore(const char* text) {
+    int g = st.gapWidth;
+    bool blankPut = false;
+    if (noBlankAfter.has(st.prevSymbol) || noBlankBefore.has(st.symbol) ||
+        (noBlankAfterName.has(st.symbol) && st.prevSymbol == symIdent)) {
+        g = 0;
+    } else if (st.wordSymbols.has(st.symbol) && st.wordSymbols.has(st.prevSymbol) &&
+               st.column <= st.rightMargin) {
+        putChar(' ');
+        blankPut = true;
+        g = st.gapWidth - 1 < 0 ? 0 : st.gapWidth - 1;
+    }
+    if (g == 0 && !blankPut && st.lastPut != 0 && st.column <= st.rightMargin &&
+        wouldGlue(st.lastPut, static_cast<unsigned char>(text[0]))) {
+        putChar(' ');
+    }
+    return g;
+}
+
+} // namespace
+
+void emitSymbol() {
+    if (!st.outputOn) {
+        st.prevSymbol = st.symbol;
+        return;
+    }
+    const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
+    int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
+    int g = length > 0 ? gapBefore(text) : st.gapWidth;
+    if (!st.freshLine && st.column + length + g - 1 > st.rightMargin) {
+        putChar(' ');
+        if (st.layoutOn) {
+            int16_t start = wrap16(st.leftMargin + st.indent + st.continuationIndent);
+            markLineBreak(wrap16(start - 1), start);
+        } else {
+            markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
+        }
+    } else {
+        for (int i = 0; i < g; ++i) putChar(' ');
+    }
+    for (int64_t i = 0; i < length; ++i) putChar(text[i]);
+    st.prevSymbol = st.symbol;
+    if (length > 0) {
+        st.lastPut = static_cast<unsigned char>(text[length - 1]);
+        st.lastPutNumber = st.symbol == symIdent && st.symIsNumber;
+    }
+}
+
+void setIndent(int16_t n) {
+    st.indentLevel = n;
+    int32_t limit = static_cast<int32_t>(st.rightMargin) - st.continuationIndent - 9;
+    int32_t v = n;
+    if (v < 0) v = 0;
+    else if (v > limit) v = limit < 0 ? 0 : limit;
+    st.indent = static_cast<int16_t>(v);
+}
+
+// paren list -> "(" symbols ")", aligned behind the "(" or on lines of its own
+void emitParenList() {
+    int8_t savedContinuation = st.continuationIndent;
+    if (st.alignColumn > 0) {
+        st.continuationIndent =
+            wrap8(static_cast<int32_t>(st.gapWidth) + st.column + 1 - st.indent - st.leftMargin);
+        do {
+            emitSymbol();
+            getSymbol();
+        } while (st.symbol != symRParen);
+        emitSymbol();
+        getSymbol();
+    } else {
+        st.continuationIndent = 1;
+        setIndent(wrap16(st.indentLevel + st.indentStep));
+        newLine();
+        do {
+            emitSymbol();
+            getSymbol();
+        } while (st.symbol != symRParen);
+        emitSymbol();
+        getSymbol();
+        setIndent(wrap16(st.indentLevel - st.indentStep));
+    }
+    st.continuationIndent = savedContinuation;
+}

@@ -1,0 +1,138 @@
+// Comments: copied into the result character by character (or dropped in
+// compressed output), with the formatting directives at their start read on the
+// way. A directive changes the settings from that point of the source on.
+#include "layout/layout.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool atDirectiveEnd() { return st.curChar == '*' || st.curChar == ']'; }
+
+// A margin break must not split a UTF-8 character: no break before a
+// continuation byte that follows a byte of 80h or more.
+bool insideUtf8Character() {
+    const RingCell& last = outputRing[st.ringIndex];
+    return st.curChar >= 0x80 && st.curChar <= 0xBF && !last.lineBreak &&
+           static_cast<unsigned char>(last.ch) >= 0x80;
+}
+
+// The comment starts a line of its own at the left margin.
+void lineAtLeftMargin() {
+    st.indent = 0;
+    newLine();
+    st.indent = st.indentLevel;
+}
+
+// Copies up to the closer of the form; the closer itself is left current.
+void copyToCloser(int form) {
+    if (!hasFeature(6)) {
+        for (;;) {
+            while (st.curChar != '*' && st.curChar != '}') commentChar();
+            if (st.curChar == '}') return;
+            commentChar();
+            if (st.curChar == ')' || st.curChar == '}') return;
+        }
+    }
+    if (form == 0) {
+        while (st.curChar != '}') commentChar();
+    } else if (form == 3) {
+        while (!st.atLineStart) commentChar();
+    } else {
+        unsigned char closer = form == 1 ? ')' : '>';
+        for (;;) {
+            while (st.curChar != '*') commentChar();
+            commentChar();
+            if (st.curChar == closer) return;
+        }
+    }
+}
+
+void skipToCloser(int form) {
+    if (!hasFeature(6)) {
+        for (;;) {
+            while (st.curChar != '*' && st.curChar != '}') advance();
+            if (st.curChar == '}') return;
+            advance();
+            if (st.curChar == ')' || st.curChar == '}') return;
+        }
+    }
+    if (form == 0) {
+        while (st.curChar != '}') advance();
+    } else if (form == 3) {
+        while (!st.atLineStart) advance();
+    } else {
+        unsigned char closer = form == 1 ? ')' : '>';
+        for (;;) {
+            while (st.curChar != '*') advance();
+            advance();
+            if (st.curChar == closer) return;
+        }
+    }
+}
+
+} // namespace
+
+void copyComment(int form) {
+    if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
+    emitSymbol();
+    st.lastPut = 0;
+    if (st.curChar == '$') passCompilerDirective();
+    if (st.curChar == '[') readDirectives();
+    copyToCloser(form);
+    commentChar();
+    st.prevSymbol = symComment;
+    st.lastPut = 0;
+}
+
+void skipComment(int form) {
+    skipToCloser(form);
+    advance();
+    st.prevSymbol = symComment;
+}
+
+// Returns false when it broke the line at the right margin instead of copying:
+// the caller then tests the new current character again (it may be the closer).
+bool commentCharCopied() {
+    if (st.outputOn) {
+        if (st.column > st.rightMargin && !st.freshLine && !st.atLineStart &&
+            !insideUtf8Character()) {
+            while (isBlank(st.curChar) && !st.atLineStart) advance();
+            if (!st.atLineStart) newLine();
+            return false;
+        }
+        if (st.atLineStart) {
+            lineAtLeftMargin();
+            advance();
+            // The next line is copied from its first character on; only the
+            // line-start blank is passed over, never a character of the line.
+            if (!st.curIsLineStartBlank) return true;
+        } else {
+            putChar(static_cast<char>(st.curChar));
+        }
+    }
+    advance();
+    return true;
+}
+
+void commentChar() { commentCharCopied(); }
+
+void passCompilerDirective() {
+    commentChar();
+    while (st.curChar != '*' && st.curChar != '[' && st.curChar != '}') commentChar();
+}
+
+void readNumbers(int count, int16_t* values) {
+    for (int i = 0; i < count; ++i) values[i] = -1;
+    for (int i = 0; i < count; ++i) {
+        while (!isDigit(st.curChar) && !atDirectiveEnd()) commentChar();
+        if (atDirectiveEnd()) return;
+        int16_t v = 0;
+        while (isDigit(st.curChar)) {
+            unsigned char digit = st.curChar;
+            if (commentCharCopied()) v = wrap16(static_cast<int32_t>(v) * 10 + (digit - '0'));
+        }
+        values[i] = v;
+    }
+}

@@ -1,0 +1,238 @@
+// The symbol scanner: cuts the characters of the reader into symbols. Blanks
+// and line ends between symbols are dropped; comments go to the comment copy and
+// never reach the caller.
+#include <cstring>
+
+#include "layout/layout.h"
+#include "nls/nls.h"
+#include "platform/platform.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+// Characters that can begin a symbol of more than one kind or length.
+struct StartSet {
+    CharSet set;
+    StartSet() {
+        for (char c : std::string_view(" \"#$'(-.:<>{")) set.add(static_cast<unsigned char>(c));
+        set.addRange('0', '9');
+        set.addRange('A', 'Z');
+        set.addRange('a', 'z');
+    }
+};
+const StartSet startSet;
+
+// Position of the next character of the symbol being scanned, from 1.
+uint32_t textPos;
+
+inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+inline bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Takes the current character into an identifier or a number, which may grow
+// beyond the 140 cells of symText: the whole word is then kept aside.
+inline void takeWord() {
+    if (textPos <= nameCapacity) {
+        st.symText[textPos] = static_cast<char>(st.curChar);
+    } else {
+        if (textPos == nameCapacity + 1) longSymbolText.assign(st.symText + 1, nameCapacity);
+        longSymbolText.push_back(static_cast<char>(st.curChar));
+    }
+    ++textPos;
+    advance();
+}
+
+// A string keeps only its first 140 characters; its length is counted in full.
+inline void takeString() {
+    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(st.curChar);
+    ++textPos;
+    advance();
+}
+
+void endWord() {
+    uint32_t length = textPos - 1;
+    st.symIsLong = length > nameCapacity;
+    st.symLength = static_cast<uint8_t>(length > nameCapacity ? nameCapacity : length);
+}
+
+void lookUpKeyword() {
+    char* key = tables.keywordTable[keywordCount];
+    for (int i = 0; i < keyLength; ++i)
+        key[i] = static_cast<char>(upperChar(static_cast<unsigned char>(st.symText[i + 1])));
+    int entry = 1;
+    while (std::memcmp(tables.keywordTable[entry], key, keyLength) != 0) ++entry;
+    st.symbol = tables.keywordSymbol[entry];
+}
+
+// identifier -> letter { letter | digit | "_" }
+void scanWord() {
+    st.symIsNumber = false;
+    textPos = 1;
+    do takeWord();
+    while (st.identChars.has(st.curChar));
+    endWord();
+    for (int i = st.symLength + 1; i <= keyLength; ++i) st.symText[i] = ' ';
+    lookUpKeyword();
+}
+
+inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
+
+// number -> digits [. digits] [exponent] | "$" hex | "#" [radix] digits
+void scanNumber() {
+    st.symIsNumber = true;
+    st.digitSet = st.decimalDigits;
+    textPos = 1;
+    if (st.curChar == '#') {
+        takeWord();
+        unsigned char r = upperChar(st.curChar);
+        if (r == 'H') st.digitSet = st.hexDigits;
+        else if (r == 'O') st.digitSet = st.octalDigits;
+        else if (r == 'B') st.digitSet = st.binaryDigits;
+        takeWord();
+    } else if (st.curChar == '$') {
+        takeWord();
+        st.digitSet = st.hexDigits;
+    }
+    while (inDigitSet() || st.curChar == '.') takeWord();
+    unsigned char e = st.curChar;
+    if (e == 'B' || e == 'C' || e == 'D' || e == 'E' || e == 'b' || e == 'c' || e == 'd' ||
+        e == 'e') {
+        takeWord();
+        if (inDigitSet() || st.curChar == '+' || st.curChar == '-') {
+            takeWord();
+            while (inDigitSet()) takeWord();
+        }
+    }
+    endWord();
+    st.symbol = symIdent;
+}
+
+[[noreturn]] void stringTooLong() {
+    static const char message[] = " *** String too long.";
+    flushRing();
+    resultLineEnd();
+    resultText(message);
+    resultLineEnd();
+    endRun(statusMessage, message);
+}
+
+// string -> quote { character | quote quote } quote, with either quote character
+void scanString() {
+    unsigned char q = st.curChar;
+    textPos = 1;
+    takeString();
+    for (;;) {
+        while (st.curChar != q) takeString();
+        takeString();
+        if (st.curChar != q) break;
+        takeString();
+    }
+    uint32_t length = textPos - 1;
+    st.symLength = static_cast<uint8_t>(length > nameCapacity ? nameCapacity : length);
+    st.symbol = symOther;
+    int32_t width = static_cast<int32_t>(st.rightMargin) - st.leftMargin + 1;
+    if (static_cast<int64_t>(length) > width) stringTooLong();
+}
+
+void handOverComment(int form) {
+    if (st.layoutOn) copyComment(form);
+    else skipComment(form);
+}
+
+void singleCharacter() {
+    st.symText[1] = static_cast<char>(st.curChar);
+    st.symLength = 1;
+    st.symbol = tables.charClass[st.curChar];
+    advance();
+}
+
+// The symbols that begin with one of the start set's punctuation characters;
+// returns false when a comment was handed over and scanning goes on.
+bool scanPunctuation() {
+    switch (st.curChar) {
+    case '(':
+        pairSymbol('*', symComment, true);
+        if (st.symbol == symComment) return handOverComment(1), false;
+        pairSymbol('.', symLBracket, false);
+        return true;
+    case '-':
+        pairSymbol('-', symComment, true);
+        if (st.symbol == symComment) return handOverComment(3), false;
+        return true;
+    case '{':
+        st.symText[1] = '{';
+        st.symLength = 1;
+        st.symbol = symComment;
+        advance();
+        handOverComment(0);
+        return false;
+    case '<':
+        pairSymbol('*', symComment, true);
+        if (st.symbol == symComment) return handOverComment(2), false;
+        pairSymbol('=', symOther, false);
+        if (st.symbol != symOther) pairSymbol('>', symOther, false);
+        return true;
+    case '>':
+    case ':':
+        pairSymbol('=', symOther, true);
+        return true;
+    default: // '.'
+        if (st.prevSymbol == symEnd) {
+            // The period after END: one period, consumed like any other.
+            st.symbol = symPeriod;
+            st.symText[1] = '.';
+            st.symLength = 1;
+            advance();
+            return true;
+        }
+        pairSymbol('.', symRange, true);
+        if (st.symbol != symRange) pairSymbol(')', symRBracket, false);
+        return true;
+    }
+}
+
+} // namespace
+
+void getSymbol() {
+    st.prevScanned = st.symbol;
+    st.symIsLong = false;
+    for (;;) {
+        unsigned char c = st.curChar;
+        if (isBlank(c)) {
+            do advance();
+            while (isBlank(st.curChar));
+            continue;
+        }
+        st.symLine = st.curCharLine;
+        if (!startSet.set.has(c)) return singleCharacter();
+        if (isLetter(c)) return scanWord();
+        if (isDigit(c) || c == '#' || c == '$') return scanNumber();
+        if (c == '\'' || c == '"') return scanString();
+        if (scanPunctuation()) return;
+    }
+}
+
+void pairSymbol(unsigned char second, uint8_t code, bool first) {
+    if (first) {
+        st.symText[1] = static_cast<char>(st.curChar);
+        st.symLength = 1;
+        st.symbol = tables.charClass[st.curChar];
+        advance();
+    }
+    if (st.curChar == second) {
+        st.symText[2] = static_cast<char>(st.curChar);
+        st.symLength = 2;
+        st.symbol = code;
+        advance();
+    }
+}
+
+void saveSlice(int16_t start, char* slot) {
+    if (start < 1 || start + keyLength - 1 > nameCapacity) return;
+    std::memcpy(slot, st.symText + start, keyLength);
+}
+
+void restoreSlice(const char* slot, int16_t start) {
+    if (start < 1 || start + keyLength - 1 > nameCapacity) return;
+    std::memcpy(st.symText + start, slot, keyLength);
+}

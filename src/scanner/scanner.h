@@ -1,0 +1,28 @@
+// Source reading and scanning: the character reader over the source, the
+// symbol scanner, and the comments with the formatting directives inside them.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/state.h"
+
+// Reader: makes the next source character current in st.curChar.
+void advance();
+void fetchChar();
+// True when the source holds no character at all (nothing but the end of the text).
+bool sourceIsEmpty();
+void resetReader(); // start-of-run state
+
+// Scanner: reads the next symbol into st.symbol, st.symText, st.symLength.
+void getSymbol();
+void pairSymbol(unsigned char second, uint8_t code, bool first);
+void saveSlice(int16_t start, char* slot);
+void restoreSlice(const char* slot, int16_t start);
+
+// Comments and directives.
+void copyComment(int form);
+void skipComment(int form);
+void commentChar();
+void passCompilerDirective();
+void readDirectives();
+void readNumbers(int count, int16_t* values);
