@@ -75,11 +75,12 @@ constexpr SymbolSet symbolSet(std::initializer_list<uint8_t> list) {
     return s;
 }
 
-// A set over the 256 character codes.
+// A set over the 256 character codes, one byte a member so that a test is a
+// single load.
 struct CharSet {
-    uint64_t bits[4] = {0, 0, 0, 0};
-    bool has(unsigned char c) const { return ((bits[c >> 6] >> (c & 63)) & 1u) != 0; }
-    void add(unsigned char c) { bits[c >> 6] |= uint64_t{1} << (c & 63); }
+    uint8_t member[256] = {};
+    bool has(unsigned char c) const { return member[c] != 0; }
+    void add(unsigned char c) { member[c] = 1; }
     void addRange(unsigned char from, unsigned char to) {
         for (unsigned c = from; c <= to; ++c) add(static_cast<unsigned char>(c));
     }
@@ -97,8 +98,16 @@ struct DialectTables {
     uint8_t keywordSymbol[keywordCount + 1];     // entries 1..40
     uint8_t charClass[256];
     uint8_t statementKind[symbolCount];          // families 0 to 6
+    uint8_t keywordSlot[128]; // entries 1..39 by keywordHash of their text; 0 is empty
 };
 extern DialectTables tables;
+
+// Where a keyword's entry is looked for first: the slots are probed from here on.
+inline unsigned keywordHash(const char* key) {
+    return (static_cast<unsigned char>(key[0]) * 31u + static_cast<unsigned char>(key[1]) * 7u +
+            static_cast<unsigned char>(key[2]) * 3u + static_cast<unsigned char>(key[4])) &
+           127u;
+}
 
 inline bool hasFeature(int n) { return ((tables.dialectFeatures >> n) & 1u) != 0; }
 

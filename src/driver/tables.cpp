@@ -103,6 +103,12 @@ void buildTables() {
                     std::strlen(keywords[i - 1].text));
         tables.keywordSymbol[i] = keywords[i - 1].symbol;
     }
+    std::memset(tables.keywordSlot, 0, sizeof tables.keywordSlot);
+    for (int i = 1; i < keywordCount; ++i) {
+        unsigned h = keywordHash(tables.keywordTable[i]);
+        while (tables.keywordSlot[h] != 0) h = (h + 1) & 127u;
+        tables.keywordSlot[h] = static_cast<uint8_t>(i);
+    }
     for (const DialectSwitch& sw : dialectSwitches)
         if (!hasFeature(sw.feature))
             for (int i = sw.first; i <= sw.last; ++i) tables.keywordSymbol[i] = symIdent;

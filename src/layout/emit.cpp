@@ -15,6 +15,9 @@ constexpr SymbolSet noBlankAfterName = symbolSet({symLBracket, symLParen});
 // Two symbols written without a blank between them must not read back as one:
 // these character pairs would scan as a different symbol or open a comment.
 bool wouldGlue(unsigned char last, unsigned char first) {
+    if (last != '-' && last != '(' && last != '<' && last != '.' && last != ':' && last != '>' &&
+        last != '\'' && last != '"' && !st.lastPutNumber)
+        return false;
     static const char* const pairs[] = {"--", "(*", "<*", "(.", "..", ".)", ":=", "<=", "<>", ">="};
     for (const char* p : pairs)
         if (static_cast<unsigned char>(p[0]) == last && static_cast<unsigned char>(p[1]) == first)

@@ -5,8 +5,30 @@
 #include <cstdint>
 
 #include "driver/state.h"
+#include "platform/platform.h"
 
-void putChar(char c);
+// Writes out a line-break cell that is about to be reused.
+void writeBreakCell(RingCell& cell);
+
+// Puts c into the next cell; the cell put 140 puts ago is written out first.
+inline void putChar(char c) {
+    ++st.cellsWritten;
+    st.ringIndex = st.ringIndex == ringSize - 1 ? 0 : static_cast<uint8_t>(st.ringIndex + 1);
+    RingCell& cell = outputRing[st.ringIndex];
+    if (st.cellsWritten > ringSize + 1) {
+        if (!cell.lineBreak) {
+            resultChar(cell.ch);
+            st.outColumn = wrap16(st.outColumn + 1);
+        } else {
+            writeBreakCell(cell);
+        }
+    }
+    cell.ch = c;
+    cell.lineBreak = false;
+    cell.fixedBreak = false;
+    st.column = wrap16(st.column + 1);
+    st.freshLine = false;
+}
 void newLine();
 void flushRing();
 // Makes the cell just put a line break whose next line begins in column `nextColumn`.

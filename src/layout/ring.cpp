@@ -49,13 +49,9 @@ void endLine(RingCell& cell) {
     st.outColumn = wrap16(static_cast<int32_t>(cell.breakIndent) + 1);
 }
 
-// Writes out the cell that is about to be reused.
-void writeCell(RingCell& cell) {
-    if (!cell.lineBreak) {
-        resultChar(cell.ch);
-        st.outColumn = wrap16(st.outColumn + 1);
-        return;
-    }
+} // namespace
+
+void writeBreakCell(RingCell& cell) {
     cell.lineBreak = false;
     if (cell.breakIndent < 0) {
         resultBlanks(-static_cast<int32_t>(cell.breakIndent));
@@ -63,20 +59,6 @@ void writeCell(RingCell& cell) {
         return;
     }
     endLine(cell);
-}
-
-} // namespace
-
-void putChar(char c) {
-    ++st.cellsWritten;
-    st.ringIndex = st.ringIndex == ringSize - 1 ? 0 : static_cast<uint8_t>(st.ringIndex + 1);
-    RingCell& cell = outputRing[st.ringIndex];
-    if (st.cellsWritten > ringSize + 1) writeCell(cell);
-    cell.ch = c;
-    cell.lineBreak = false;
-    cell.fixedBreak = false;
-    st.column = wrap16(st.column + 1);
-    st.freshLine = false;
 }
 
 void markLineBreak(int16_t breakIndent, int16_t nextColumn) {

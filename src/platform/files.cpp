@@ -287,13 +287,30 @@ void resultFlushBuffer() {
 }
 
 void resultText(std::string_view text) {
-    for (char c : text) resultChar(c);
+    const char* data = text.data();
+    size_t size = text.size();
+    while (size > 0) {
+        if (resultPos == resultLimit) resultFlushBuffer();
+        size_t room = static_cast<size_t>(resultLimit - resultPos);
+        size_t n = size < room ? size : room;
+        std::memcpy(resultPos, data, n);
+        resultPos += n;
+        data += n;
+        size -= n;
+    }
 }
 
 void resultLineEnd() { resultText(result.lineEnd); }
 
 void resultBlanks(int64_t count) {
-    for (int64_t i = 0; i < count; ++i) resultChar(' ');
+    while (count > 0) {
+        if (resultPos == resultLimit) resultFlushBuffer();
+        int64_t room = resultLimit - resultPos;
+        int64_t n = count < room ? count : room;
+        std::memset(resultPos, ' ', static_cast<size_t>(n));
+        resultPos += n;
+        count -= n;
+    }
 }
 
 // ------------------------------------------------------------- run ending

@@ -132,6 +132,20 @@ void fetchChar() {
 }
 
 void advance() {
+    // The common case, inside a line and its window with an ordinary character
+    // next in the source: step 5 below without its tests.
+    if (!st.lineEndPending && !st.nextIsLineStart && st.inColumn != 1 &&
+        st.inColumn <= st.inLastColumn && sourcePos != sourceEnd && *sourcePos >= 32 &&
+        !textEnded) {
+        st.curChar = st.nextChar;
+        st.curCharLine = st.nextCharLine;
+        st.curIsLineStartBlank = false;
+        st.inColumn = wrap16(st.inColumn + 1);
+        st.nextChar = *sourcePos++;
+        st.atLineStart = false;
+        if (st.verbatimMode) putChar(static_cast<char>(st.curChar));
+        return;
+    }
     if (st.inColumn > st.inLastColumn) rightEdge();
     else if (st.inColumn == 1) leftEdge();
     if (st.lineEndPending) {

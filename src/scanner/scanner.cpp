@@ -59,8 +59,20 @@ void lookUpKeyword() {
     char* key = tables.keywordTable[keywordCount];
     for (int i = 0; i < keyLength; ++i)
         key[i] = static_cast<char>(upperChar(static_cast<unsigned char>(st.symText[i + 1])));
-    int entry = 1;
-    while (std::memcmp(tables.keywordTable[entry], key, keyLength) != 0) ++entry;
+    // The same entry as a search from entry 1 that ends at the sentinel, entry
+    // 40, which holds the key: the 39 keywords differ from each other, so the
+    // slot probe finds the one equal entry or none.
+    unsigned h = keywordHash(key);
+    int entry = keywordCount;
+    for (;;) {
+        uint8_t candidate = tables.keywordSlot[h];
+        if (candidate == 0) break;
+        if (std::memcmp(tables.keywordTable[candidate], key, keyLength) == 0) {
+            entry = candidate;
+            break;
+        }
+        h = (h + 1) & 127u;
+    }
     st.symbol = tables.keywordSymbol[entry];
 }
 

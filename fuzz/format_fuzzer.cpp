@@ -1,0 +1,94 @@
+// Formats arbitrary bytes through the program's own entry, in memory. The
+// first byte picks the VERSION (1 to 4) and a directive-rich comment put in
+// front of the rest. A run must end with one of the statuses the program
+// knows, say why when it ends with a message, and, when it formats to the end
+// with layout and output on, keep every symbol of the source.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/platform.h"
+#include "symbol_sequence.h"
+
+namespace {
+
+// Keep "" first: the plain source without a prefix.
+const char* const prefixes[] = {
+    "",
+    "(*[B+]*)",
+    "{[A 8, W 5,40]}",
+    "(*[N 1,1>]*)",
+    "{[N 10,10]}",
+    "{[R 3,20]}",
+    "(*[E 0, P 200, I 0, G 0]*)",
+    "(*[B+, S 0, G 0, W 1,20]*)",
+    "{[I 40, L 9, G 3, E 1]}",
+    "(*[B+, A 20, E 2]*)",
+    "{[W 60,137, P 0, S 9]}",
+};
+constexpr size_t prefixCount = sizeof prefixes / sizeof prefixes[0];
+
+const char* const messages[] = {
+    " *** No Program found to format.",
+    " *** \"Program\" expected.",
+    "*** Input Exceeded ",
+    " *** String too long.",
+    " *** Nesting too deep.",
+};
+
+[[noreturn]] void fault(const char* what, const std::string& detail, const std::string& source,
+                        const MemoryStreams& memory) {
+    std::fprintf(stderr, "\n=== %s\n%s\n--- source (%zu bytes)\n%s\n--- result\n%s\n--- errors\n%s\n",
+                 what, detail.c_str(), source.size(), source.c_str(), memory.output.c_str(),
+                 memory.errors.c_str());
+    std::abort();
+}
+
+std::string_view lastLine(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    size_t start = text.find_last_of("\r\n");
+    return start == std::string_view::npos ? text : text.substr(start + 1);
+}
+
+bool endsWithMessage(const MemoryStreams& memory) {
+    std::string_view line = lastLine(memory.output);
+    for (const char* message : messages)
+        if (line == message) return true;
+    return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos;
+}
+
+void checkRun(int status, int version, const std::string& source, const MemoryStreams& memory) {
+    if (status != statusOk && status != statusMessage)
+        fault("status", "status " + std::to_string(status), source, memory);
+    if (status == statusMessage) {
+        if (!endsWithMessage(memory)) fault("status 1 without a message", "", source, memory);
+        return;
+    }
+    if (!memory.errors.empty()) fault("status 0 with standard error", "", source, memory);
+    symbols::SymbolScan scan = symbols::scanSymbols(source, version);
+    symbols::CheckPlan plan = symbols::planCheck(scan);
+    if (!plan.applies) return;
+    std::string difference = symbols::compareSymbols(scan, memory.output, version, plan.numbers);
+    if (!difference.empty()) fault("symbols differ", difference, source, memory);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    int version = 1 + (data[0] & 3);
+    std::string source = prefixes[(data[0] >> 2) % prefixCount];
+    source.append(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    MemoryStreams memory;
+    memory.input = source;
+    std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
+    int status = runPasindent(args, &memory);
+    checkRun(status, version, source, memory);
+    return 0;
+}

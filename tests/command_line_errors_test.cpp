@@ -1,0 +1,150 @@
+// Command lines given to the real program: every error the program's own
+// tables can reach prints its one line on standard error, nothing on standard
+// output, and ends with status 2; the accepted forms go on to format.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void redirect(const char* path, int fd, int flags) {
+    int opened = open(path, flags, 0600);
+    if (opened < 0 || dup2(opened, fd) < 0) _exit(127);
+    close(opened);
+}
+
+// Runs the program in `dir` with standard input from /dev/null and the two
+// output streams caught in files.
+ProgramRun runProgram(const fs::path& dir, const std::vector<std::string>& args) {
+    const std::string outPath = (dir / ".stdout").string();
+    const std::string errPath = (dir / ".stderr").string();
+    std::vector<char*> argv;
+    std::string program = PASINDENT_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string workDir = dir.string();
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(workDir.c_str()) != 0) _exit(127);
+        redirect("/dev/null", 0, O_RDONLY);
+        redirect(outPath.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC);
+        redirect(errPath.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int waitStatus = 0;
+    if (child < 0 || waitpid(child, &waitStatus, 0) != child) return run;
+    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return run;
+}
+
+class CommandLineErrors : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pasindent-cmdline-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "Dir");
+        fs::create_directories(dir / "sub");
+        for (const char* name : {"x.pas", "Dir/Prog.pas"})
+            std::ofstream(dir / name) << "program p;\nbegin\nend.\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    const char* message; // what follows "Parameters: "
+};
+
+TEST_F(CommandLineErrors, EachErrorIsOneLineOnStandardErrorWithStatus2) {
+    const ErrorCase cases[] = {
+        {{"x.pas", "out.pas", "extra"}, "Too many parameters"},
+        {{"x.pas", "--", "o", "p"}, "Too many parameters"},
+        {{"missing.pas"}, "File not known, parameter: missing.pas"},
+        // names keep their case: the file is Dir/Prog.pas
+        {{"--", "dir/prog.pas"}, "File not known, parameter: dir/prog.pas"},
+        {{"--", "DIR/PROG.PAS"}, "File not known, parameter: DIR/PROG.PAS"},
+        // every parameter is tested before the first option
+        {{"/X:1", "missing.pas"}, "File not known, parameter: missing.pas"},
+        // after "--" an argument that begins with "/" is a parameter
+        {{"--", "/V:3"}, "File not known, parameter: /V:3"},
+        {{"/"}, " Option must be specifyed: /"},
+        {{"/:3"}, " Option must be specifyed: /"},
+        {{"x.pas/"}, " Option must be specifyed: /"},
+        {{"/X:1"}, " Option not found:  /X"},
+        {{"/VERSIONS:3"}, " Option not found:  /VERSIONS"},
+        // without "--" a path is cut at its first "/"
+        {{"Dir/Prog.pas"}, " Option not found:  /Prog.pas"},
+        {{"/V:x"}, "Illegal numeric option: /VERSION:x"},
+        {{"/VERSION"}, "Illegal numeric option: /VERSION:"},
+        {{"/VERSION:"}, "Illegal numeric option: /VERSION:"},
+        {{"x.pas", "/v:99999999999"}, "Illegal numeric option: /VERSION:99999999999"},
+        {{"/V:3/V:"}, "Illegal numeric option: /VERSION:"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ProgramRun run = runProgram(dir, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("Parameters: ") + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.pas")); // nothing is created before the line is read
+}
+
+TEST_F(CommandLineErrors, AcceptedCommandLinesReachTheFormatter) {
+    const std::string absoluteResult = (dir / "sub" / "abs.pas").string();
+    const std::vector<std::string> cases[] = {
+        {"x.pas", "out.pas", "/V:3"},
+        {"x.pas", "out.pas", "/v:3"},
+        {"x.pas", "out.pas", "/VERS:3"},
+        {"x.pas", "out.pas", "/VERSION:$A"},
+        {"x.pas", "out.pas", "/V:2/V:3"},
+        {"x.pas/v:2", "out.pas"},
+        {"/V:3", "--", "Dir/Prog.pas", "sub/out.pas"},
+        {"--", "Dir/Prog.pas", absoluteResult},
+        {"-", "-"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ProgramRun run = runProgram(dir, args);
+        EXPECT_GE(run.status, 0);
+        EXPECT_NE(run.status, 2);
+        EXPECT_EQ(run.err.find("Parameters:"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace

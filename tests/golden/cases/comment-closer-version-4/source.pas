@@ -1,0 +1,2 @@
+PROGRAM P; { one *) BEGIN END. }
+BEGIN X := 1 END.

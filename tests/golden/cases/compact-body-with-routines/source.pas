@@ -1,0 +1,8 @@
+{[B+]}
+program p;
+procedure q;
+begin
+end;
+begin
+q
+end.

@@ -1,0 +1,5 @@
+program p;
+var x: integer;
+const c = 1;
+begin
+end.

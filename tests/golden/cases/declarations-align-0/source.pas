@@ -1,0 +1,8 @@
+program p;
+type
+color = (red, green, blue);
+point = record x, y: integer; c: color end;
+shape = record name: string; case kind: integer of
+1: (radius: integer); 2: (w, h: integer; filled: boolean) end;
+begin
+end.

@@ -1,0 +1,5 @@
+program p;
+(*[I AND 2]*)
+begin
+x := 1
+end.

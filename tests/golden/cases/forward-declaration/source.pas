@@ -1,0 +1,8 @@
+program p;
+procedure q; forward;
+procedure q;
+begin
+end;
+begin
+q
+end.

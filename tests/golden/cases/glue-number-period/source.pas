@@ -1,0 +1,4 @@
+program p;
+begin
+x := a(.1 .); y := b(.i.)
+end.

@@ -1,0 +1,4 @@
+PROCESS P(A: INTEGER);
+BEGIN
+A := 1
+END.

@@ -1,0 +1,4 @@
+(*[I 61]*)
+begin
+while a do while b do x := 1
+end.

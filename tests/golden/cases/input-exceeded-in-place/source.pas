@@ -1,0 +1,3 @@
+program p;
+begin
+x := 1

@@ -1,0 +1,3 @@
+begin
+if a > 0 then a := 0
+end.

@@ -1,0 +1,4 @@
+program p;
+begin
+x := a_b + _c; Procedures := ImplementationPart
+end.

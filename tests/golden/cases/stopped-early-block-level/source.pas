@@ -1,0 +1,9 @@
+program p;
+
+procedure q;
+begin
+end;
+
+writeln(1);
+begin
+end.

@@ -1,0 +1,5 @@
+program p;
+begin
+x := 1
+end. this is no program ; begin end.
+(* nor this *)

@@ -1,0 +1,4 @@
+program p;
+type (*[A 3]*) v = record case tag: boolean of true: (x, y: real; z: integer; w: char); false: () end;
+begin
+end.

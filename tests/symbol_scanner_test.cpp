@@ -1,0 +1,184 @@
+// The symbol scanner: source text in, symbols out (code, text as written, and
+// whether an identifier-like symbol is a number), over words, keywords,
+// numbers in every radix form, strings, pairs of characters and comments.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using support::keyword;
+using support::MemoryRun;
+using support::number;
+using support::other;
+using support::Scanned;
+using support::word;
+
+struct ScanCase {
+    const char* name;
+    std::string source;
+    int version;
+    std::vector<Scanned> symbols;
+};
+
+const ScanCase scanCases[] = {
+    {"KeywordsInAnyCase", "begin Begin BEGIN", 4,
+     {keyword(symBegin, "begin"), keyword(symBegin, "Begin"), keyword(symBegin, "BEGIN")}},
+    {"ImplementationByItsFirstTenLetters", "Implementation IMPLEMENTATION ImplementationPart", 4,
+     {keyword(symImplementation, "Implementation"), keyword(symImplementation, "IMPLEMENTATION"),
+      keyword(symImplementation, "ImplementationPart")}},
+    {"ImplementationIsAWordInVersion3", "Implementation", 3, {word("Implementation")}},
+    {"ProceduresIsNotProcedure", "PROCEDURES Procedure", 4,
+     {word("PROCEDURES"), keyword(symProcedure, "Procedure")}},
+    {"UnderscoreNeverStartsAWord", "_x", 4, {other(symOther, "_"), word("x")}},
+    {"UnderscoreInsideAWordWithVersion4", "a_b", 4, {word("a_b")}},
+    {"UnderscoreInsideAWordWithVersion2", "a_b", 2, {word("a_b")}},
+    {"UnderscoreSplitsAWordInVersion1", "a_b", 1,
+     {word("a"), other(symOther, "_"), word("b")}},
+    {"Assignment", "a:=b", 4, {word("a"), other(symOther, ":="), word("b")}},
+    {"IndexWithRange", "x[1..10]", 4,
+     {word("x"), other(symLBracket, "["), number("1..10"), other(symRBracket, "]")}},
+    {"RangeBetweenNames", "a..b", 4, {word("a"), other(symRange, ".."), word("b")}},
+    {"RadixNumbers", "$1F #HFF #O17 #B101 #13", 4,
+     {number("$1F"), number("#HFF"), number("#O17"), number("#B101"), number("#13")}},
+    {"RadixLettersInLowerCase", "#hff #o17 #b101", 4,
+     {number("#hff"), number("#o17"), number("#b101")}},
+    {"CharacterCodeThenSemicolon", "#9;", 4, {number("#9"), other(symSemicolon, ";")}},
+    {"ExponentsAndSuffixes", "1.5E+3 1.5e-6 2D0 17B 15C", 4,
+     {number("1.5E+3"), number("1.5e-6"), number("2D0"), number("17B"), number("15C")}},
+    {"NumberThenWord", "12AB", 4, {number("12"), word("AB")}},
+    {"DoubledQuote", "'It''s'", 4, {other(symOther, "'It''s'")}},
+    {"DoubleQuotedWithSingleQuote", "\"It's\" \"a\"\"b\"", 4,
+     {other(symOther, "\"It's\""), other(symOther, "\"a\"\"b\"")}},
+    {"SingleQuotedWithDoubleQuote", "'say \"hi\"'", 4, {other(symOther, "'say \"hi\"'")}},
+    {"LineEndInsideAString", "'a\nb'", 4, {other(symOther, "'a  b'")}},
+    {"TabulatorInsideAString", "'a\tb'", 4, {other(symOther, "'a\tb'")}},
+    {"TabulatorSeparatesWords", "A\tB", 4, {word("A"), word("B")}},
+    {"TabulatorsAroundAPair", "A\t:=\tB", 4, {word("A"), other(symOther, ":="), word("B")}},
+    {"LineFeedSeparatesWords", "a\nb", 4, {word("a"), word("b")}},
+    {"FormFeedBeforeALineEnd", "a\x0C\nb", 4, {word("a"), word("b")}},
+    {"PeriodAfterEnd", "END.", 4, {keyword(symEnd, "END"), other(symPeriod, ".")}},
+    {"PeriodAfterEndAndABlank", "end .x", 4,
+     {keyword(symEnd, "end"), other(symPeriod, "."), word("x")}},
+    {"PeriodAfterAWord", "a.b", 4, {word("a"), other(symPeriod, "."), word("b")}},
+    {"PeriodAndParenthesis", "a.)", 4, {word("a"), other(symRBracket, ".)")}},
+    {"ParenthesisStarOpensAComment", "(*) x *) y", 4, {word("y")}},
+    {"ParenthesisPeriod", "(.)", 4, {other(symLBracket, "(."), other(symRParen, ")")}},
+    {"PairsOfCharacters", "( < <= <> > >= : - . .. .)", 4,
+     {other(symLParen, "("), other(symRelation, "<"), other(symOther, "<="),
+      other(symOther, "<>"), other(symRelation, ">"), other(symOther, ">="),
+      other(symColon, ":"), other(symOther, "-"), other(symPeriod, "."), other(symRange, ".."),
+      other(symRBracket, ".)")}},
+    {"SingleCharacters", "= ; , [ ] ) * + / ^ } @", 4,
+     {other(symRelation, "="), other(symSemicolon, ";"), other(symComma, ","),
+      other(symLBracket, "["), other(symRBracket, "]"), other(symRParen, ")"),
+      other(symOther, "*"), other(symOther, "+"), other(symOther, "/"), other(symOther, "^"),
+      other(symOther, "}"), other(symOther, "@")}},
+    {"CharactersFrom128Up", "\xC3\xA9", 4, {other(symOther, "\xC3"), other(symOther, "\xA9")}},
+    {"EveryCommentForm", "{a} (*b*) <*c*> --d\ne", 4, {word("e")}},
+    {"SwitchedOffKeyword", "otherwise OTHERWISE", 4, {word("otherwise"), word("OTHERWISE")}},
+    {"SwitchedOnKeyword", "otherwise", 2, {keyword(symOtherwise, "otherwise")}},
+};
+
+class ScannerGives : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScannerGives, TheSymbolsOfTheSource) {
+    const ScanCase& c = GetParam();
+    MemoryRun run(c.source, c.version);
+    EXPECT_EQ(support::scanAll(run), c.symbols);
+    EXPECT_EQ(run.message, "*** Input Exceeded ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ScannerGives, ::testing::ValuesIn(scanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SymbolScanner, ShortWordBlanksTheKeyCellsAfterIt) {
+    MemoryRun run("abcdefghijkl xy");
+    ASSERT_EQ(support::scanAll(run).size(), 2u);
+    EXPECT_EQ(std::string(st.symText + 1, 10), "xy        ");
+    EXPECT_EQ(std::string(tables.keywordTable[40], 10), "XY        ");
+}
+
+// A string's length counts both quotes; the room is the output line width.
+struct StringWidthCase {
+    int16_t leftMargin;
+    int16_t rightMargin;
+    int length; // quotes included
+    bool accepted;
+};
+
+const StringWidthCase stringWidthCases[] = {
+    {1, 72, 72, true},   {1, 72, 73, false},  {10, 19, 10, true},
+    {10, 19, 11, false}, {1, 137, 137, true}, {1, 72, 300, false},
+};
+
+std::string stringOfLength(int length) { return "'" + std::string(length - 2, 's') + "'"; }
+
+TEST(SymbolScanner, StringUpToTheLineWidthIsAccepted) {
+    for (const StringWidthCase& c : stringWidthCases) {
+        MemoryRun run("x " + stringOfLength(c.length) + " y");
+        st.leftMargin = c.leftMargin;
+        st.rightMargin = c.rightMargin;
+        std::vector<Scanned> symbols = support::scanAll(run);
+        SCOPED_TRACE(testing::Message() << "margins " << c.leftMargin << "," << c.rightMargin
+                                        << " length " << c.length);
+        if (c.accepted) {
+            ASSERT_EQ(symbols.size(), 3u);
+            EXPECT_EQ(symbols[1].text, stringOfLength(c.length));
+            EXPECT_EQ(run.message, "*** Input Exceeded ");
+        } else {
+            EXPECT_EQ(symbols.size(), 1u);
+            EXPECT_EQ(run.status, statusMessage);
+            EXPECT_EQ(run.message, " *** String too long.");
+            EXPECT_EQ(run.result(), "x\n\n *** String too long.\n");
+        }
+    }
+}
+
+TEST(SymbolScanner, PeriodAfterEndIsConsumedWithItsOwnText) {
+    MemoryRun run("END.");
+    ASSERT_TRUE(run.attempt([] { advance(); }));
+    ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+    ASSERT_TRUE(run.attempt([] { emitSymbol(); }));
+    ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+    EXPECT_EQ(st.symbol, symPeriod);
+    EXPECT_EQ(st.symLength, 1);
+    EXPECT_EQ(st.symText[1], '.');
+    EXPECT_NE(st.curChar, '.');
+}
+
+TEST(SymbolScanner, CommentBeforeASymbolLeavesPrevSymbolAtComment) {
+    MemoryRun run("{c} x");
+    ASSERT_TRUE(run.attempt([] { advance(); }));
+    ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+    EXPECT_EQ(st.symbol, symIdent);
+    EXPECT_EQ(st.prevSymbol, symComment);
+}
+
+TEST(SymbolScanner, WordsAndNumbersLongerThan140CharactersStayWhole) {
+    const std::string name = "n" + std::string(199, 'a');
+    const std::string digits(150, '7');
+    MemoryRun run(name + " " + digits);
+    EXPECT_EQ(support::scanAll(run), (std::vector<Scanned>{word(name), number(digits)}));
+    EXPECT_EQ(support::withoutInputExceeded(run), name + "\n   " + digits + "\n");
+}
+
+TEST(SymbolScanner, SlicesCarryANameInPiecesOfTen) {
+    const std::string name = "abcdefghijKLMNOPQRSTuvwxy";
+    MemoryRun run(name + " z");
+    ASSERT_TRUE(run.attempt([] { advance(); }));
+    ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+    char slots[3][10];
+    for (int i = 0; i < 3; ++i) saveSlice(static_cast<int16_t>(1 + 10 * i), slots[i]);
+    ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+    ASSERT_EQ(st.symLength, 1);
+    for (int i = 0; i < 3; ++i) restoreSlice(slots[i], static_cast<int16_t>(1 + 10 * i));
+    EXPECT_EQ(std::string(st.symText + 1, name.size()), name);
+    EXPECT_EQ(std::string(slots[1], 10), "KLMNOPQRST");
+}
+
+} // namespace

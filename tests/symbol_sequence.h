@@ -1,0 +1,440 @@
+// A small Pascal tokenizer of the tests' own, written apart from the program's
+// scanner, and the check built on it: a formatted result must hold the same
+// symbols, in the same order, as the source it was made from. Only blanks,
+// line breaks and comments may differ, and the result adds nothing but the name
+// comments after END and the closing period.
+//
+// The tokenizer reads the source as the program's reader delivers it: a line
+// ends at CR LF, CR or LF; code 26 ends the text; control characters other than
+// the tabulator are dropped; every line comes as a line-start blank, its
+// characters and a line-end blank. Symbols are identifiers and keywords,
+// numbers in the scanner's forms, strings in either quote with doubled quotes,
+// and the one- and two-character symbols. Comments of the four forms are
+// skipped, with the closing rules of the dialect, and the directive list at a
+// comment's start is read far enough to know which directives it sets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace symbols {
+
+// One directive of a comment's directive list as the program reads it.
+struct Directive {
+    char letter;
+    int16_t first = -1;  // -1: absent
+    int16_t second = -1; // -1: absent
+    char sign = 0;       // '+' or '-' for B, C, D, F; '<' or '>' after N
+    size_t offset = 0;   // source byte offset of the letter
+};
+
+struct SymbolScan {
+    std::vector<std::string> symbols;
+    std::vector<Directive> directives;
+    bool unclosed = false; // a string, comment or directive list runs to the end
+};
+
+// ------------------------------------------------------------ delivery
+
+// The characters as the reader delivers them: "\n" stands for the line-end
+// blank; `offsets` gives the source byte offset of each delivered character.
+struct Delivered {
+    std::string chars;
+    std::vector<size_t> offsets;
+};
+
+inline Delivered deliver(std::string_view text) {
+    Delivered out;
+    out.chars.reserve(text.size() + text.size() / 8 + 2);
+    out.offsets.reserve(out.chars.capacity());
+    bool lineOpen = false;
+    auto put = [&out](char c, size_t at) {
+        out.chars.push_back(c);
+        out.offsets.push_back(at);
+    };
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 26) break;
+        if (!lineOpen) {
+            put(' ', i);
+            lineOpen = true;
+        }
+        if (c == '\r' || c == '\n') {
+            put('\n', i);
+            lineOpen = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c >= 32 || c == '\t') {
+            put(static_cast<char>(c), i);
+        }
+    }
+    if (lineOpen) put('\n', i);
+    return out;
+}
+
+// ------------------------------------------------------------ scanning
+
+struct Scanner {
+    const Delivered* in = nullptr;
+    size_t pos = 0;
+    int version = 4;
+    SymbolScan out;
+    bool afterEnd = false; // the last symbol was END, with no comment since
+
+    bool atEnd() const { return pos >= in->chars.size(); }
+    char cur() const { return atEnd() ? '\0' : in->chars[pos]; }
+    char peek() const { return pos + 1 < in->chars.size() ? in->chars[pos + 1] : '\0'; }
+    size_t offset() const { return atEnd() ? SIZE_MAX : in->offsets[pos]; }
+};
+
+inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool underscoreInWords(int version) { return version >= 2 && version <= 4; }
+inline bool ownClosers(int version) { return version >= 2 && version <= 4; }
+
+inline bool isIdentChar(char c, int version) {
+    return isLetter(c) || isDigit(c) || (c == '_' && underscoreInWords(version));
+}
+
+// The digits allowed after the start of a number: 'd' decimal, 'h' hex,
+// 'o' octal, 'b' binary.
+inline bool isInDigitSet(char c, char set) {
+    switch (set) {
+    case 'h': return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    case 'o': return c >= '0' && c <= '7';
+    case 'b': return c == '0' || c == '1';
+    default: return isDigit(c);
+    }
+}
+
+// Takes the current character into a symbol; a line end counts as a blank.
+inline void take(Scanner& s, std::string& text) {
+    text.push_back(s.cur() == '\n' ? ' ' : s.cur());
+    ++s.pos;
+}
+
+inline bool isEndWord(const std::string& text) {
+    return text.size() == 3 && (text[0] | 0x20) == 'e' && (text[1] | 0x20) == 'n' &&
+           (text[2] | 0x20) == 'd';
+}
+
+inline void scanWord(Scanner& s, std::string& text) {
+    while (!s.atEnd() && isIdentChar(s.cur(), s.version)) take(s, text);
+}
+
+inline void scanNumber(Scanner& s, std::string& text) {
+    char set = 'd';
+    if (s.cur() == '#') {
+        take(s, text);
+        char r = static_cast<char>(s.cur() | 0x20);
+        if (r == 'h') set = 'h';
+        else if (r == 'o') set = 'o';
+        else if (r == 'b') set = 'b';
+        if (!s.atEnd()) take(s, text);
+    } else if (s.cur() == '$') {
+        take(s, text);
+        set = 'h';
+    }
+    while (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '.')) take(s, text);
+    char e = static_cast<char>(s.cur() | 0x20);
+    if (!s.atEnd() && e >= 'b' && e <= 'e') {
+        take(s, text);
+        if (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '+' || s.cur() == '-')) {
+            take(s, text);
+            while (!s.atEnd() && isInDigitSet(s.cur(), set)) take(s, text);
+        }
+    }
+}
+
+inline void scanString(Scanner& s, std::string& text) {
+    char quote = s.cur();
+    take(s, text);
+    for (;;) {
+        while (!s.atEnd() && s.cur() != quote) take(s, text);
+        if (s.atEnd()) {
+            s.out.unclosed = true;
+            return;
+        }
+        take(s, text);
+        if (s.cur() != quote) return;
+    }
+}
+
+// ------------------------------------------------------------ comments
+
+inline bool atDirectiveEnd(const Scanner& s) {
+    return s.atEnd() || s.cur() == '*' || s.cur() == ']';
+}
+
+// Reads one directive number: non-digits are passed over up to a digit or the
+// list's end; the digits accumulate in 16 bits, wrapping at each digit.
+inline int16_t readDirectiveNumber(Scanner& s) {
+    while (!atDirectiveEnd(s) && !isDigit(s.cur())) ++s.pos;
+    if (atDirectiveEnd(s)) return -1;
+    uint16_t v = 0;
+    while (!s.atEnd() && isDigit(s.cur())) {
+        v = static_cast<uint16_t>(v * 10u + static_cast<unsigned>(s.cur() - '0'));
+        ++s.pos;
+    }
+    return static_cast<int16_t>(v);
+}
+
+inline bool isDirectiveLetter(char c) {
+    return c != 0 && std::string_view("ABCDEFGILNPRSW").find(c) != std::string_view::npos;
+}
+
+// The list starts at its '['; it ends at the first '*' or ']'.
+inline void readDirectiveList(Scanner& s) {
+    while (!atDirectiveEnd(s)) {
+        char c = s.cur();
+        if (!isDirectiveLetter(c)) {
+            ++s.pos;
+            continue;
+        }
+        Directive d{c};
+        d.offset = s.offset();
+        if (std::string_view("AEGILPS").find(c) != std::string_view::npos) {
+            d.first = readDirectiveNumber(s);
+        } else if (c == 'N' || c == 'R' || c == 'W') {
+            d.first = readDirectiveNumber(s);
+            d.second = readDirectiveNumber(s);
+            if (c == 'N') {
+                while (!atDirectiveEnd(s) && s.cur() != '<' && s.cur() != '>') ++s.pos;
+                if (s.cur() == '<' || s.cur() == '>') d.sign = s.cur();
+            }
+        } else {
+            ++s.pos;
+            while (!atDirectiveEnd(s) && s.cur() != '+' && s.cur() != '-') ++s.pos;
+            if (s.cur() == '+' || s.cur() == '-') d.sign = s.cur();
+        }
+        s.out.directives.push_back(d);
+    }
+    if (s.cur() == ']') ++s.pos;
+}
+
+// Skips to and past the closer of a comment of the given form (0 "{", 1 "(*",
+// 2 "<*", 3 "--"); the current character is the first after the list.
+inline void skipToCloser(Scanner& s, int form) {
+    if (!ownClosers(s.version)) {
+        for (;;) {
+            while (!s.atEnd() && s.cur() != '*' && s.cur() != '}') ++s.pos;
+            if (s.atEnd()) break;
+            if (s.cur() == '}') return void(++s.pos);
+            ++s.pos;
+            if (s.cur() == ')' || s.cur() == '}') return void(++s.pos);
+        }
+    } else if (form == 0) {
+        while (!s.atEnd() && s.cur() != '}') ++s.pos;
+        if (!s.atEnd()) return void(++s.pos);
+    } else if (form == 3) {
+        while (!s.atEnd() && s.cur() != '\n') ++s.pos;
+        if (!s.atEnd()) return void(++s.pos);
+    } else {
+        char closer = form == 1 ? ')' : '>';
+        for (;;) {
+            while (!s.atEnd() && s.cur() != '*') ++s.pos;
+            if (s.atEnd()) break;
+            ++s.pos;
+            if (s.cur() == closer) return void(++s.pos);
+        }
+    }
+    s.out.unclosed = true;
+}
+
+// The opener has been passed: a '$' compiler directive runs to the first '*',
+// '[' or '}'; a '[' right after the opener or the compiler directive starts a
+// directive list.
+inline void skipComment(Scanner& s, int form) {
+    if (s.cur() == '$') {
+        ++s.pos;
+        while (!s.atEnd() && s.cur() != '*' && s.cur() != '[' && s.cur() != '}') ++s.pos;
+    }
+    if (s.cur() == '[') readDirectiveList(s);
+    if (s.atEnd()) {
+        s.out.unclosed = true;
+        return;
+    }
+    skipToCloser(s, form);
+    s.afterEnd = false;
+}
+
+// ------------------------------------------------------------ symbols
+
+// A two-character symbol when the next character is `second`.
+inline void takePair(Scanner& s, std::string& text, char second) {
+    take(s, text);
+    if (!s.atEnd() && s.cur() == second) take(s, text);
+}
+
+// Reads one symbol or comment at the current character (not a blank).
+inline void scanOne(Scanner& s) {
+    std::string text;
+    char c = s.cur();
+    char n = s.peek();
+    if (isLetter(c)) {
+        scanWord(s, text);
+    } else if (isDigit(c) || c == '#' || c == '$') {
+        scanNumber(s, text);
+    } else if (c == '\'' || c == '"') {
+        scanString(s, text);
+    } else if ((c == '(' || c == '<') && n == '*') {
+        s.pos += 2;
+        return skipComment(s, c == '(' ? 1 : 2);
+    } else if (c == '-' && n == '-') {
+        s.pos += 2;
+        return skipComment(s, 3);
+    } else if (c == '{') {
+        s.pos += 1;
+        return skipComment(s, 0);
+    } else if (c == '(') {
+        takePair(s, text, '.');
+    } else if (c == '<') {
+        take(s, text);
+        if (s.cur() == '=' || s.cur() == '>') take(s, text);
+    } else if (c == '>' || c == ':') {
+        takePair(s, text, '=');
+    } else if (c == '.' && s.afterEnd) {
+        take(s, text);
+    } else if (c == '.') {
+        take(s, text);
+        if (s.cur() == '.' || s.cur() == ')') take(s, text);
+    } else {
+        take(s, text);
+    }
+    s.afterEnd = isLetter(text[0]) && isEndWord(text);
+    s.out.symbols.push_back(std::move(text));
+}
+
+// The symbols of a text in a dialect (VERSION 1 to 4), comments skipped.
+inline SymbolScan scanSymbols(std::string_view text, int version) {
+    Delivered delivered = deliver(text);
+    Scanner s;
+    s.in = &delivered;
+    s.version = version;
+    while (!s.atEnd()) {
+        if (isBlankOrLineEnd(s.cur())) ++s.pos;
+        else scanOne(s);
+    }
+    return std::move(s.out);
+}
+
+// ------------------------------------------------------------ the check
+
+enum class LineNumbers { none, left, right };
+
+struct CheckPlan {
+    bool applies = false;
+    LineNumbers numbers = LineNumbers::none;
+    std::string reason; // why the check does not apply
+};
+
+// An input window that the reader applies cuts source lines; the default
+// window (from the first position, 999 or more wide) cuts nothing.
+inline bool cutsLines(const Directive& d) {
+    return d.second != -1 && d.first > 0 && d.second - d.first > 8 &&
+           !(d.first == 1 && d.second >= 999);
+}
+
+// Line numbers can be taken off the result only when one N directive, read
+// before the first line end leaves the output ring, numbers every line.
+inline bool numbersEveryLine(const SymbolScan& scan, const Directive& d) {
+    if (d.offset > 80) return false;
+    for (const Directive& other : scan.directives) {
+        if (other.offset >= d.offset) break;
+        if (other.letter == 'G' || other.letter == 'W' || other.letter == 'I') return false;
+    }
+    return true;
+}
+
+// Decides whether the symbols of a run over this source can be compared: the
+// layout and the output stay on (no C, D or F directive), no input window cuts
+// lines, and line numbers, if any, number every line of the result.
+inline CheckPlan planCheck(const SymbolScan& scan) {
+    CheckPlan plan;
+    if (scan.unclosed) return plan.reason = "a string or comment is not closed", plan;
+    const Directive* numbering = nullptr;
+    for (const Directive& d : scan.directives) {
+        if (d.letter == 'C' || d.letter == 'D' || d.letter == 'F')
+            return plan.reason = std::string("directive ") + d.letter, plan;
+        if (d.letter == 'R' && cutsLines(d)) return plan.reason = "directive R", plan;
+        if (d.letter != 'N' || d.second == -1) continue;
+        if (numbering != nullptr) return plan.reason = "two N directives", plan;
+        numbering = &d;
+    }
+    if (numbering != nullptr) {
+        if (!numbersEveryLine(scan, *numbering)) return plan.reason = "late N directive", plan;
+        int32_t step = numbering->sign == '>' ? -numbering->second : numbering->second;
+        plan.numbers = step > 0 ? LineNumbers::left : step < 0 ? LineNumbers::right
+                                                               : LineNumbers::none;
+    }
+    plan.applies = true;
+    return plan;
+}
+
+// Takes the line numbers off a result: the number at the start of every line
+// after a line end (right-aligned, then one blank), or the six digits at the
+// end of every line.
+inline std::string stripLineNumbers(std::string_view result, LineNumbers numbers) {
+    if (numbers == LineNumbers::none) return std::string(result);
+    std::string out;
+    out.reserve(result.size());
+    size_t i = 0;
+    while (i < result.size()) {
+        size_t end = result.find_first_of("\r\n", i);
+        size_t lineEnd = end == std::string_view::npos ? result.size() : end;
+        std::string_view line = result.substr(i, lineEnd - i);
+        if (numbers == LineNumbers::right && end != std::string_view::npos)
+            line = line.substr(0, line.size() >= 6 ? line.size() - 6 : 0);
+        if (numbers == LineNumbers::left && i > 0) {
+            size_t k = line.find_first_not_of(' ');
+            if (k != std::string_view::npos && line[k] == '-') ++k;
+            while (k < line.size() && isDigit(line[k])) ++k;
+            if (k < line.size() && line[k] == ' ') ++k;
+            line = line.substr(k == std::string_view::npos ? line.size() : k);
+        }
+        out.append(line);
+        if (end == std::string_view::npos) break;
+        size_t next = end + 1;
+        if (result[end] == '\r' && next < result.size() && result[next] == '\n') ++next;
+        out.append(result.substr(end, next - end));
+        i = next;
+    }
+    return out;
+}
+
+inline std::string showSymbols(const std::vector<std::string>& list, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < list.size(); ++i) out += "[" + list[i] + "]";
+    return out;
+}
+
+// Empty when the result holds the source's symbols up to and including its
+// final END, then the closing period; otherwise a description of the first
+// difference.
+inline std::string compareSymbols(const SymbolScan& source, std::string_view result,
+                                  int version, LineNumbers numbers) {
+    SymbolScan formatted = scanSymbols(stripLineNumbers(result, numbers), version);
+    const std::vector<std::string>& r = formatted.symbols;
+    const std::vector<std::string>& s = source.symbols;
+    if (formatted.unclosed) return "the result has an unclosed string or comment";
+    if (r.size() < 2 || r.back() != "." || !isEndWord(r[r.size() - 2]))
+        return "the result does not end with END and the period: " +
+               showSymbols(r, r.size() < 6 ? 0 : r.size() - 6, r.size());
+    size_t n = r.size() - 1;
+    for (size_t i = 0; i < n; ++i) {
+        if (i < s.size() && s[i] == r[i]) continue;
+        size_t from = i < 4 ? 0 : i - 4;
+        return "symbol " + std::to_string(i + 1) + " differs: source " +
+               showSymbols(s, from, i + 5) + ", result " + showSymbols(r, from, i + 5);
+    }
+    if (n >= s.size() || s[n] != ".")
+        return "the source has no period after the result's last END: " +
+               showSymbols(s, n < 4 ? 0 : n - 4, n + 2);
+    return "";
+}
+
+} // namespace symbols
