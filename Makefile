@@ -2,13 +2,14 @@
 #   make          optimised build into build/
 #   make test     AddressSanitizer + UBSan build into build-asan/, then every test
 #   make install  PREFIX=/usr/local DESTDIR=
+#   make bench    optimised build, then speed and memory beside ptop and cat (bench/README.md)
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 .PHONY: all test install demo fuzz bench clean
 
 all:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPASINDENT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build build -j $(JOBS)
 
 demo: all
@@ -22,6 +23,9 @@ test:
 install: all
 	cmake -S . -B build -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	DESTDIR=$(DESTDIR) cmake --install build
+
+bench: all
+	bash bench/run
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -25,6 +25,7 @@ struct Generator {
     uint32_t routineCount = 0;   // makes every routine and local type name unique
     std::vector<std::string> callable;  // routines declared so far at the top level
     bool deepRoutine = false;    // this routine holds one long chain of nested statements
+    bool noPeriods = false;      // the text being made is an UNTIL condition (see intVar)
 };
 
 Generator gen;
@@ -131,7 +132,10 @@ std::string stringLiteral() {
     return text + "'";
 }
 
+// The formatter ends UNTIL's condition at its first period, so inside one no field is
+// selected: the program would not reach its final END otherwise.
 std::string intVar() {
+    if (gen.noPeriods) return chance(12) ? std::string("table[") + pick(intVars) + "]" : pick(intVars);
     if (chance(12)) return std::string("table[") + pick(intVars) + "]";
     if (chance(8)) return std::string("current.") + (chance(50) ? "x" : "y");
     if (chance(5)) return "node^.value";
@@ -333,7 +337,9 @@ void repeatStatement(int depth, int limit) {
     gen.indent++;
     sequence(depth + 1, limit, 1 + below(4));
     gen.indent--;
+    gen.noPeriods = true;
     line("until " + condition());
+    gen.noPeriods = false;
 }
 
 // One statement whose nesting may reach `limit`; nested statements grow rarer with depth.

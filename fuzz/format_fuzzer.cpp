@@ -1,8 +1,10 @@
 // Formats arbitrary bytes through the program's own entry, in memory. The
 // first byte picks the VERSION (1 to 4) and a directive-rich comment put in
 // front of the rest. A run must end with one of the statuses the program
-// knows, say why when it ends with a message, and, when it formats to the end
-// with layout and output on, keep every symbol of the source.
+// knows, say why when it ends with a message (the message closes the result's
+// last line, which may begin with text the message cut short), and, when it
+// formats to the end with layout and output on, keep every symbol of the
+// source.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,8 +59,8 @@ std::string_view lastLine(std::string_view text) {
 
 bool endsWithMessage(const MemoryStreams& memory) {
     std::string_view line = lastLine(memory.output);
-    for (const char* message : messages)
-        if (line == message) return true;
+    for (std::string_view message : messages)
+        if (line.ends_with(message)) return true;
     return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos;
 }
 

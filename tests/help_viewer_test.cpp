@@ -217,12 +217,20 @@ private:
         return ended_;
     }
 
+    // Reads what the program wrote; once its output is closed, only waits.
     bool readOutput(int waitMs) {
+        if (outputClosed_) {
+            poll(nullptr, 0, waitMs);
+            return false;
+        }
         struct pollfd p {outputFd_, POLLIN, 0};
-        if (poll(&p, 1, waitMs) <= 0 || (p.revents & POLLIN) == 0) return false;
+        if (poll(&p, 1, waitMs) <= 0) return false;
         char buffer[4096];
         ssize_t n = read(outputFd_, buffer, sizeof buffer);
-        if (n <= 0) return false;
+        if (n <= 0) {
+            outputClosed_ = n == 0 || errno != EAGAIN;
+            return false;
+        }
         output_.append(buffer, static_cast<size_t>(n));
         return true;
     }
@@ -236,6 +244,7 @@ private:
     int outputFd_ = -1;
     pid_t pid_ = -1;
     bool ended_ = false;
+    bool outputClosed_ = false;
     int status_ = 0;
     std::string output_;
     struct termios modesBefore_ {};

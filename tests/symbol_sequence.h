@@ -29,6 +29,7 @@ struct Directive {
     int16_t second = -1; // -1: absent
     char sign = 0;       // '+' or '-' for B, C, D, F; '<' or '>' after N
     size_t offset = 0;   // source byte offset of the letter
+    size_t end = 0;      // source byte offset after the last character it read
 };
 
 struct SymbolScan {
@@ -161,6 +162,7 @@ inline void scanString(Scanner& s, std::string& text) {
         }
         take(s, text);
         if (s.cur() != quote) return;
+        take(s, text);
     }
 }
 
@@ -211,6 +213,7 @@ inline void readDirectiveList(Scanner& s) {
             while (!atDirectiveEnd(s) && s.cur() != '+' && s.cur() != '-') ++s.pos;
             if (s.cur() == '+' || s.cur() == '-') d.sign = s.cur();
         }
+        d.end = s.offset();
         s.out.directives.push_back(d);
     }
     if (s.cur() == ']') ++s.pos;
@@ -342,7 +345,7 @@ inline bool cutsLines(const Directive& d) {
 // Line numbers can be taken off the result only when one N directive, read
 // before the first line end leaves the output ring, numbers every line.
 inline bool numbersEveryLine(const SymbolScan& scan, const Directive& d) {
-    if (d.offset > 80) return false;
+    if (d.end > 80) return false;
     for (const Directive& other : scan.directives) {
         if (other.offset >= d.offset) break;
         if (other.letter == 'G' || other.letter == 'W' || other.letter == 'I') return false;

@@ -124,3 +124,4 @@ bool resultIsSource();
 
 // True when the named file can be opened for reading; a failure is not reported.
 bool platformFileCanBeRead(const std::string& name);
+#include "platform/terminal.h"

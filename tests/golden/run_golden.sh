@@ -13,6 +13,7 @@
 #               standard error must stay empty
 #   stdio       optional marker: the source comes on standard input and the
 #               result goes to standard output (no file names at all)
+#   dash        optional marker: as stdio, but both streams named by "-"
 #   inplace     optional marker: source and result name the same file; the
 #               result is that file's content after the run
 #   README      one line: what the case shows
@@ -48,6 +49,10 @@ fi
 cd "$work" || exit 2
 if [ -f "$case_dir/stdio" ]; then
     "$binary" "$@" < source.pas > result 2> errors
+    actual_status=$?
+    : > console
+elif [ -f "$case_dir/dash" ]; then
+    "$binary" "$@" -- - - < source.pas > result 2> errors
     actual_status=$?
     : > console
 elif [ -f "$case_dir/inplace" ]; then

@@ -1,0 +1,5 @@
+program p;
+begin
+x := 1 { aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa
+  more }
+end.

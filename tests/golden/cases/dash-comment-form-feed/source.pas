@@ -1,0 +1,5 @@
+program p;
+begin
+x := 1; -- a note
+y := 2
+end.

@@ -1,0 +1,7 @@
+(*[R 3,40]*)
+|program p;
+|begin
+|x := 1
+z
+|
+|end.

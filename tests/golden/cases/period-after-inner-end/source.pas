@@ -1,0 +1,3 @@
+begin
+begin x end. y
+end.

@@ -1,0 +1,3 @@
+begin
+a else b; c until d
+end.
