@@ -60,6 +60,8 @@ struct DirectiveCase {
 
 void none(Settings&) {}
 
+void PrintTo(const DirectiveCase& c, std::ostream* os) { *os << c.source; }
+
 const DirectiveCase directiveCases[] = {
     {"PlainComment", "{plain} x", none},
     {"BraceList", "{[I 2]} x", [](Settings& s) { s.indentStep = 2; }},
@@ -187,10 +189,17 @@ class DirectiveSets : public ::testing::TestWithParam<DirectiveCase> {};
 TEST_P(DirectiveSets, TheSettingsItNames) {
     const DirectiveCase& c = GetParam();
     MemoryRun run(c.source);
-    support::scanAll(run);
+    // The settings as the last symbol is read: the run's end flushes the ring,
+    // and the line ends written then count the line numbers on.
+    Settings seen{};
+    if (run.attempt([] { advance(); }))
+        while (run.attempt([] { getSymbol(); })) {
+            seen = currentSettings();
+            run.attempt([] { emitSymbol(); });
+        }
     Settings expected = defaults;
     c.change(expected);
-    EXPECT_EQ(currentSettings(), expected);
+    EXPECT_EQ(seen, expected);
     EXPECT_EQ(run.message, "*** Input Exceeded ");
 }
 
@@ -220,6 +229,8 @@ const OutputCase outputCases[] = {
     {"CompressedJoinsTheLinesOfItsComment", "(*[C+]\nrest*) x", "\n(*[C+]rest*) x\n"},
     {"CompressedDropsLaterComments", "(*[C+]*) x {c} y", "\n(*[C+]*) x y\n"},
 };
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.source; }
 
 class DirectiveOutput : public ::testing::TestWithParam<OutputCase> {};
 
@@ -286,6 +297,8 @@ const CloserCase closerCases[] = {
     {"SkippedInCompressedOutputToo", "(*[C+]*) {x *) b } c", 4, {c}},
     {"SkippedInCompressedOutputVersion1", "(*[C+]*) {x *) b } c", 1, {b, brace, c}},
 };
+
+void PrintTo(const CloserCase& c, std::ostream* os) { *os << c.source << " VERSION " << c.version; }
 
 class CommentCloser : public ::testing::TestWithParam<CloserCase> {};
 

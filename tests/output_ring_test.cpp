@@ -3,6 +3,7 @@
 // at the right, or runs of blanks when their indentation is negative.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "test_support.h"
@@ -88,6 +89,8 @@ struct NumberCase {
     int16_t step;
     std::string result;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string pad72(72, ' ');
 const std::string pad71(71, ' ');

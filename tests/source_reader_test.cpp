@@ -3,6 +3,7 @@
 // the input window; the end of the source; the verbatim copy.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "test_support.h"
@@ -18,6 +19,8 @@ struct ReaderCase {
     int16_t lastColumn;
     std::string delivered; // a line end shows as "\n"
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 const ReaderCase readerCases[] = {
     {"CrLf", "AB\r\nCD\r\n", 1, 999, " AB\n CD\n"},
@@ -105,6 +108,8 @@ struct VerbatimCase {
     int16_t lastColumn;
     std::string result; // up to the reader's message
 };
+
+void PrintTo(const VerbatimCase& c, std::ostream* os) { *os << c.name; }
 
 const VerbatimCase verbatimCases[] = {
     {"OneBlankBeforeTheLine", "X := 1;\n", 1, 1, 999, " X := 1;\n\n"},

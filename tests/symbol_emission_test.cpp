@@ -3,6 +3,7 @@
 // not be glued into others, and comments broken at the right margin.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "test_support.h"
@@ -26,6 +27,8 @@ struct SpacingCase {
     int8_t gap;
     std::string line;
 };
+
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
 
 const SpacingCase spacingCases[] = {
     {"AssignmentIndexAndCall", "x:=a[i]+f(y);", 1, "x := a[i] + f(y);"},
@@ -57,6 +60,8 @@ struct WrapCase {
     int16_t indent;
     std::string result;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 const WrapCase wrapCases[] = {
     {"LastCharacterInColumn72Stays", std::string(69, 'a') + " bb", 0,
@@ -196,6 +201,10 @@ const SpacingCase gluedCases[] = {
     {"GreaterThenEquals", "> =", 0, "> ="},
     {"NumberThenRange", "1 ..2", 0, "1 ..2"},
     {"NameThenRange", "x ..2", 0, "x..2"},
+    {"NoBlankBeyondTheRightMargin", "'" + std::string(70, 's') + "' 'b'", 0,
+     "'" + std::string(70, 's') + "'\n   'b'"},
+    {"BlankBeforeTheWrapTest", "'" + std::string(69, 's') + "' 'b'", 0,
+     "'" + std::string(69, 's') + "' \n   'b'"},
 };
 
 class NoGluedSymbols : public ::testing::TestWithParam<SpacingCase> {};
@@ -236,6 +245,8 @@ struct CommentBreakCase {
     int16_t indent;
     std::string result;
 };
+
+void PrintTo(const CommentBreakCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string x65(65, 'x');
 const std::string x69(69, 'x');

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,11 +146,14 @@ std::string testName(std::string name) {
     return name;
 }
 
+// The dialect that a VERSION option selects: its low 8 bits after taking 1
+// away count, and a number beyond 4 selects no feature, as VERSION 1.
 int versionOf(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         size_t colon = a.find(':');
         if (a.size() > 2 && a[0] == '/' && (a[1] | 0x20) == 'v' && colon != std::string::npos)
-            return std::atoi(a.c_str() + colon + 1);
+            return static_cast<int>(
+                (static_cast<uint32_t>(std::atoll(a.c_str() + colon + 1)) - 1u) % 256u + 1u);
     }
     return 4;
 }
@@ -196,7 +201,6 @@ class SourceFiles : public testing::TestWithParam<SourceFile> {};
 TEST_P(SourceFiles, KeepEverySymbol) {
     const SourceFile& file = GetParam();
     if (!file.formatsToTheEnd) GTEST_SKIP() << "the case ends with a message";
-    if (file.version < 1 || file.version > 4) GTEST_SKIP() << "no dialect";
     Verdict verdict = checkPreservation(readFile(file.path), file.version, file.args);
     if (!verdict.applies) GTEST_SKIP() << verdict.skipReason;
     EXPECT_TRUE(verdict.fault.empty()) << file.path << ": " << verdict.fault;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct ScanCase {
     std::vector<Scanned> symbols;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 const ScanCase scanCases[] = {
     {"KeywordsInAnyCase", "begin Begin BEGIN", 4,
      {keyword(symBegin, "begin"), keyword(symBegin, "Begin"), keyword(symBegin, "BEGIN")}},
@@ -36,6 +39,7 @@ const ScanCase scanCases[] = {
      {word("PROCEDURES"), keyword(symProcedure, "Procedure")}},
     {"UnderscoreNeverStartsAWord", "_x", 4, {other(symOther, "_"), word("x")}},
     {"UnderscoreInsideAWordWithVersion4", "a_b", 4, {word("a_b")}},
+    {"UnderscoreInsideAWordWithVersion3", "a_b", 3, {word("a_b")}},
     {"UnderscoreInsideAWordWithVersion2", "a_b", 2, {word("a_b")}},
     {"UnderscoreSplitsAWordInVersion1", "a_b", 1,
      {word("a"), other(symOther, "_"), word("b")}},
@@ -163,8 +167,9 @@ TEST(SymbolScanner, WordsAndNumbersLongerThan140CharactersStayWhole) {
     const std::string name = "n" + std::string(199, 'a');
     const std::string digits(150, '7');
     MemoryRun run(name + " " + digits);
+    newLine();
     EXPECT_EQ(support::scanAll(run), (std::vector<Scanned>{word(name), number(digits)}));
-    EXPECT_EQ(support::withoutInputExceeded(run), name + "\n   " + digits + "\n");
+    EXPECT_EQ(support::withoutInputExceeded(run), "\n" + name + "\n   " + digits + "\n");
 }
 
 TEST(SymbolScanner, SlicesCarryANameInPiecesOfTen) {

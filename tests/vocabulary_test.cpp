@@ -218,9 +218,9 @@ TEST(Vocabulary, UnderscoreIsAnIdentifierCharacterFromVersion2On) {
         for (int ch = 0; ch < 256; ++ch) {
             bool alnum = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
                          (ch >= '0' && ch <= '9');
-            if (ch != '_')
-                EXPECT_EQ(st.identChars.has(static_cast<unsigned char>(ch)), alnum)
-                    << "character " << ch << " VERSION " << version;
+            if (ch == '_') continue;
+            EXPECT_EQ(st.identChars.has(static_cast<unsigned char>(ch)), alnum)
+                << "character " << ch << " VERSION " << version;
         }
     }
 }

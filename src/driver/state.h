@@ -162,6 +162,7 @@ struct FormatterState {
     bool curIsLineStartBlank; // curChar is the blank that begins a line
     int64_t nextCharLine;  // source line of nextChar, from 1
     int64_t curCharLine;   // source line of curChar
+    bool textEnded;        // code 26 was met: nothing after it is text
 
     // Output.
     uint8_t ringIndex;
@@ -174,6 +175,7 @@ struct FormatterState {
     unsigned char lastPut;  // last character of the symbol written last; 0 after a line break
     bool lastPutNumber;     // the symbol written last was a number
     bool freshLine;         // nothing put since the last line break
+    bool inLineComment;     // copying a comment that ends at the line end
 
     // Scanner.
     uint8_t symbol;

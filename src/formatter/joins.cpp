@@ -13,6 +13,16 @@ bool inRing(int64_t cellNumber) {
     return cellNumber <= st.cellsWritten && st.cellsWritten - cellNumber < ringSize;
 }
 
+// A name that holds what closes a comment (a string label such as '*)') would
+// end the name comment early and turn the rest of the line into program text.
+bool closesComment(const char* name, uint8_t nameLength) {
+    for (int i = 0; i < nameLength; ++i) {
+        if (name[i] == '}' && !hasFeature(6)) return true;
+        if (name[i] == '*' && i + 1 < nameLength && name[i + 1] == ')') return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_t upto,
@@ -33,6 +43,7 @@ void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_
 }
 
 void emitEndComment(const char* name, uint8_t nameLength) {
+    if (closesComment(name, nameLength)) return;
     uint8_t savedSymbol = st.symbol;
     uint8_t savedLength = st.symLength;
     bool savedLong = st.symIsLong;

@@ -1,6 +1,8 @@
 // Comments: copied into the result character by character (or dropped in
 // compressed output), with the formatting directives at their start read on the
 // way. A directive changes the settings from that point of the source on.
+#include <string>
+
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
@@ -72,15 +74,31 @@ void skipToCloser(int form) {
     }
 }
 
+// Past the margin a comment that ends at the line end runs on unbroken. Blanks
+// there are dropped only when nothing but the line end follows them.
+void keepLineCommentBlanks() {
+    std::string blanks;
+    while (isBlank(st.curChar) && !st.atLineStart) {
+        blanks.push_back(static_cast<char>(st.curChar));
+        advance();
+    }
+    if (!st.atLineStart)
+        for (char c : blanks) putChar(c);
+}
+
 } // namespace
 
 void copyComment(int form) {
+    // A comment that ends at the line end cannot be broken at the margin: its
+    // next line would be program text.
+    st.inLineComment = form == 3 && hasFeature(6);
     if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
     emitSymbol();
     st.lastPut = 0;
     if (st.curChar == '$') passCompilerDirective();
     if (st.curChar == '[') readDirectives();
     copyToCloser(form);
+    st.inLineComment = false;
     commentChar();
     st.prevSymbol = symComment;
     st.lastPut = 0;
@@ -98,9 +116,16 @@ bool commentCharCopied() {
     if (st.outputOn) {
         if (st.column > st.rightMargin && !st.freshLine && !st.atLineStart &&
             !insideUtf8Character()) {
-            while (isBlank(st.curChar) && !st.atLineStart) advance();
-            if (!st.atLineStart) newLine();
-            return false;
+            if (st.inLineComment) {
+                if (isBlank(st.curChar)) {
+                    keepLineCommentBlanks();
+                    return false;
+                }
+            } else {
+                while (isBlank(st.curChar) && !st.atLineStart) advance();
+                if (!st.atLineStart) newLine();
+                return false;
+            }
         }
         if (st.atLineStart) {
             lineAtLeftMargin();

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool textEnded = false; // code 26 was met: nothing after it is text
-
 inline bool droppedControl(int c) {
     return c < 32 && c != '\t' && c != '\r' && c != '\n' && c != 26;
 }
@@ -16,13 +14,13 @@ inline bool droppedControl(int c) {
 // The next source byte after the control characters that are dropped, or -1 at
 // the end of the text. Nothing but dropped characters is consumed.
 inline int peekText() {
-    if (textEnded) return -1;
+    if (st.textEnded) return -1;
     for (;;) {
         int c = sourcePeek();
         if (c < 0) return -1;
         if (!droppedControl(c)) {
             if (c == 26) {
-                textEnded = true;
+                st.textEnded = true;
                 return -1;
             }
             return c;
@@ -131,21 +129,7 @@ void fetchChar() {
     st.nextIsLineStart = false;
 }
 
-void advance() {
-    // The common case, inside a line and its window with an ordinary character
-    // next in the source: step 5 below without its tests.
-    if (!st.lineEndPending && !st.nextIsLineStart && st.inColumn != 1 &&
-        st.inColumn <= st.inLastColumn && sourcePos != sourceEnd && *sourcePos >= 32 &&
-        !textEnded) {
-        st.curChar = st.nextChar;
-        st.curCharLine = st.nextCharLine;
-        st.curIsLineStartBlank = false;
-        st.inColumn = wrap16(st.inColumn + 1);
-        st.nextChar = *sourcePos++;
-        st.atLineStart = false;
-        if (st.verbatimMode) putChar(static_cast<char>(st.curChar));
-        return;
-    }
+void advanceSlowly() {
     if (st.inColumn > st.inLastColumn) rightEdge();
     else if (st.inColumn == 1) leftEdge();
     if (st.lineEndPending) {
@@ -165,4 +149,4 @@ void advance() {
 
 bool sourceIsEmpty() { return peekText() < 0; }
 
-void resetReader() { textEnded = false; }
+void resetReader() { st.textEnded = false; }

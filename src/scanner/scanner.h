@@ -5,9 +5,28 @@
 #include <cstdint>
 
 #include "driver/state.h"
+#include "layout/layout.h"
+#include "platform/platform.h"
 
 // Reader: makes the next source character current in st.curChar.
-void advance();
+void advanceSlowly();
+inline void advance() {
+    // The common case, inside a line and its window with an ordinary character
+    // next in the source: the current character moves on by one, no test more.
+    if (!st.lineEndPending && !st.nextIsLineStart && st.inColumn != 1 &&
+        st.inColumn <= st.inLastColumn && sourcePos != sourceEnd && *sourcePos >= 32 &&
+        !st.textEnded) {
+        st.curChar = st.nextChar;
+        st.curCharLine = st.nextCharLine;
+        st.curIsLineStartBlank = false;
+        st.inColumn = wrap16(st.inColumn + 1);
+        st.nextChar = *sourcePos++;
+        st.atLineStart = false;
+        if (st.verbatimMode) putChar(static_cast<char>(st.curChar));
+        return;
+    }
+    advanceSlowly();
+}
 void fetchChar();
 // True when the source holds no character at all (nothing but the end of the text).
 bool sourceIsEmpty();
