@@ -22,8 +22,7 @@ using support::word;
 struct Settings {
     int leftMargin, rightMargin, indentStep, continuationIndent, gapWidth, alignColumn,
         statementGap, routineSpacing;
-    bool endCommentRoutines, endCommentStatements, compactLayout, layoutOn, outputOn,
-        verbatimMode;
+    bool endCommentRoutines, endCommentStatements, compactLayout, layoutOn, outputOn, verbatimMode;
     int lineNumber, lineNumberStep, inFirstColumn, inLastColumn;
     bool operator==(const Settings&) const = default;
 };
@@ -33,24 +32,38 @@ std::ostream& operator<<(std::ostream& os, const Settings& s) {
               << s.continuationIndent << " G " << s.gapWidth << " A " << s.alignColumn << " S "
               << s.statementGap << " P " << s.routineSpacing << " E " << s.endCommentRoutines
               << s.endCommentStatements << " compact " << s.compactLayout << " layout "
-              << s.layoutOn << " output " << s.outputOn << " verbatim " << s.verbatimMode
-              << " N " << s.lineNumber << "," << s.lineNumberStep << " R " << s.inFirstColumn
-              << "," << s.inLastColumn;
+              << s.layoutOn << " output " << s.outputOn << " verbatim " << s.verbatimMode << " N "
+              << s.lineNumber << "," << s.lineNumberStep << " R " << s.inFirstColumn << ","
+              << s.inLastColumn;
 }
 
 Settings currentSettings() {
-    return {st.leftMargin,         st.rightMargin,          st.indentStep,
-            st.continuationIndent, st.gapWidth,             st.alignColumn,
-            st.statementGap,       st.routineSpacing,       st.endCommentRoutines,
-            st.endCommentStatements, st.compactLayout,      st.layoutOn,
-            st.outputOn,           st.verbatimMode,         st.lineNumber,
-            st.lineNumberStep,     st.inFirstColumn,        st.inLastColumn};
+    return {st.leftMargin,         st.rightMargin,          st.indentStep,    st.continuationIndent,
+            st.gapWidth,           st.alignColumn,          st.statementGap,  st.routineSpacing,
+            st.endCommentRoutines, st.endCommentStatements, st.compactLayout, st.layoutOn,
+            st.outputOn,           st.verbatimMode,         st.lineNumber,    st.lineNumberStep,
+            st.inFirstColumn,      st.inLastColumn};
 }
 
-// Margins 1 and 72, I 3, L 3, G 1, A 0, S 3, P 2, E 3, B-, C-, D+, F+, no
-// line numbers, the whole of every line read.
-const Settings defaults = {1,    72,   3,     3,    1,    0,     3, 2, true,
-                           true, false, true, true, false, 0, 0, 1, 999};
+// The start values: no directive has been read.
+const Settings defaults = {.leftMargin = 1,
+                           .rightMargin = 72,
+                           .indentStep = 3,
+                           .continuationIndent = 3,
+                           .gapWidth = 1,
+                           .alignColumn = 0,
+                           .statementGap = 3,
+                           .routineSpacing = 2,
+                           .endCommentRoutines = true,
+                           .endCommentStatements = true,
+                           .compactLayout = false,
+                           .layoutOn = true,
+                           .outputOn = true,
+                           .verbatimMode = false,
+                           .lineNumber = 0,
+                           .lineNumberStep = 0,
+                           .inFirstColumn = 1,
+                           .inLastColumn = 999};
 
 struct DirectiveCase {
     const char* name;
@@ -60,7 +73,9 @@ struct DirectiveCase {
 
 void none(Settings&) {}
 
-void PrintTo(const DirectiveCase& c, std::ostream* os) { *os << c.source; }
+void PrintTo(const DirectiveCase& c, std::ostream* os) {
+    *os << c.source;
+}
 
 const DirectiveCase directiveCases[] = {
     {"PlainComment", "{plain} x", none},
@@ -115,8 +130,7 @@ const DirectiveCase directiveCases[] = {
      }},
     {"NumbersAtTheLeftMarked", "(*[N 1,1<]*) x",
      [](Settings& s) { s.lineNumber = s.lineNumberStep = 1; }},
-    {"NumbersAtTheLeft", "(*[N 1,1]*) x",
-     [](Settings& s) { s.lineNumber = s.lineNumberStep = 1; }},
+    {"NumbersAtTheLeft", "(*[N 1,1]*) x", [](Settings& s) { s.lineNumber = s.lineNumberStep = 1; }},
     {"ThreeFields", "(*[I 2, L 4, G 2]*) x",
      [](Settings& s) {
          s.indentStep = 2;
@@ -155,11 +169,13 @@ const DirectiveCase directiveCases[] = {
     {"CompressedReadsNoMoreDirectives", "(*[C+]*) x (*[I 2]*) y",
      [](Settings& s) { s.layoutOn = false; }},
     {"Compact", "(*[B+]*) x", [](Settings& s) { s.compactLayout = true; }},
-    {"CompactIgnoredWhileOutputIsOff", "(*[D-]*) (*[B+]*) x", [](Settings& s) { s.outputOn = false; }},
+    {"CompactIgnoredWhileOutputIsOff", "(*[D-]*) (*[B+]*) x",
+     [](Settings& s) { s.outputOn = false; }},
     {"OutputOffAndOnRestoresCompact", "(*[B+]*) (*[D-]*) x (*[D+]*) y",
      [](Settings& s) { s.compactLayout = true; }},
     {"VerbatimOffAfterSuppressedKeepsCompactCleared", "(*[B+ D-]*) x (*[F+]*) y", none},
-    {"Verbatim", "(*[F-]*) x", [](Settings& s) {
+    {"Verbatim", "(*[F-]*) x",
+     [](Settings& s) {
          s.verbatimMode = true;
          s.outputOn = false;
      }},
@@ -223,14 +239,15 @@ const OutputCase outputCases[] = {
      "\n(*[F-]*) x:=1; (*[F+]*) y\n"},
     {"VerbatimLinesKeepTheirLineStartBlank", "(*[F-]*)\nx:=1;\n(*[F+]*) y",
      "\n(*[F-]*)\n x:=1;\n (*[F+]*) y\n"},
-    {"VerbatimAfterOutputOff", "(*[D-]*) x (*[F-]*) y (*[F+]*) z",
-     "\n(*[D*)-]*) y (*[F+]*) z\n"},
+    {"VerbatimAfterOutputOff", "(*[D-]*) x (*[F-]*) y (*[F+]*) z", "\n(*[D*)-]*) y (*[F+]*) z\n"},
     {"CompressedCopiesTheRestOfItsComment", "(*[C+]*) x", "\n(*[C+]*) x\n"},
     {"CompressedJoinsTheLinesOfItsComment", "(*[C+]\nrest*) x", "\n(*[C+]rest*) x\n"},
     {"CompressedDropsLaterComments", "(*[C+]*) x {c} y", "\n(*[C+]*) x y\n"},
 };
 
-void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.source; }
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.source;
+}
 
 class DirectiveOutput : public ::testing::TestWithParam<OutputCase> {};
 
@@ -298,7 +315,9 @@ const CloserCase closerCases[] = {
     {"SkippedInCompressedOutputVersion1", "(*[C+]*) {x *) b } c", 1, {b, brace, c}},
 };
 
-void PrintTo(const CloserCase& c, std::ostream* os) { *os << c.source << " VERSION " << c.version; }
+void PrintTo(const CloserCase& c, std::ostream* os) {
+    *os << c.source << " VERSION " << c.version;
+}
 
 class CommentCloser : public ::testing::TestWithParam<CloserCase> {};
 

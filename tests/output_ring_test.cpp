@@ -90,7 +90,9 @@ struct NumberCase {
     std::string result;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string pad72(72, ' ');
 const std::string pad71(71, ' ');
@@ -132,8 +134,8 @@ TEST(OutputRing, NumbersAtTheRightFollowTheRightMarginWhenWritten) {
     newLine();
     st.rightMargin = 10; // read when the line break leaves the ring
     flushRing();
-    EXPECT_EQ(run.result(), "a" + std::string(9, ' ') + "000001\n" + std::string(10, ' ') +
-                                "000002\n");
+    EXPECT_EQ(run.result(),
+              "a" + std::string(9, ' ') + "000001\n" + std::string(10, ' ') + "000002\n");
 }
 
 TEST(OutputRing, NewLineDoesNothingInCompressedOutput) {

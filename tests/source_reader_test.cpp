@@ -20,7 +20,9 @@ struct ReaderCase {
     std::string delivered; // a line end shows as "\n"
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ReaderCase readerCases[] = {
     {"CrLf", "AB\r\nCD\r\n", 1, 999, " AB\n CD\n"},
@@ -30,10 +32,20 @@ const ReaderCase readerCases[] = {
     {"MixedLineEnds", "A\r\nB\rC\nD", 1, 999, " A\n B\n C\n D\n"},
     {"LfThenCrAreTwoLineEnds", "A\n\rB", 1, 999, " A\n \n B\n"},
     {"EmptyLines", "\n\r\n\r", 1, 999, " \n \n \n"},
-    {"Code26EndsTheText", "AB\r\n\x1A" "CD\r\n", 1, 999, " AB\n"},
-    {"Code26InsideALine", "AB\x1A" "CD\n", 1, 999, " AB\n"},
+    {"Code26EndsTheText",
+     "AB\r\n\x1A"
+     "CD\r\n",
+     1, 999, " AB\n"},
+    {"Code26InsideALine",
+     "AB\x1A"
+     "CD\n",
+     1, 999, " AB\n"},
     {"TabulatorIsDelivered", "A\tB\n", 1, 999, " A\tB\n"},
-    {"ControlCharactersDropped", "A\x01\x02" "B\x1B" "C\n", 1, 999, " ABC\n"},
+    {"ControlCharactersDropped",
+     "A\x01\x02"
+     "B\x1B"
+     "C\n",
+     1, 999, " ABC\n"},
     {"FormFeedBeforeCrLf", "A\x0C\r\nB\n", 1, 999, " A\n B\n"},
     {"FormFeedBeforeLf", "A\x0C\nB", 1, 999, " A\n B\n"},
     {"SeveralControlsBeforeLineEnd", "A\x0C\x0B\x01\rB\r", 1, 999, " A\n B\n"},
@@ -77,7 +89,8 @@ TEST(SourceReader, WideWindowDeliversLongLinesWhole) {
     for (int16_t last : {int16_t{999}, int16_t{1500}}) {
         MemoryRun run(line + "\n" + "y\n");
         st.inLastColumn = last;
-        EXPECT_EQ(support::deliveredCharacters(run), " " + line + "\n y\n") << "window end " << last;
+        EXPECT_EQ(support::deliveredCharacters(run), " " + line + "\n y\n")
+            << "window end " << last;
     }
 }
 
@@ -109,13 +122,18 @@ struct VerbatimCase {
     std::string result; // up to the reader's message
 };
 
-void PrintTo(const VerbatimCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VerbatimCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const VerbatimCase verbatimCases[] = {
     {"OneBlankBeforeTheLine", "X := 1;\n", 1, 1, 999, " X := 1;\n\n"},
     {"LinesStartAtTheLeftMargin", "A\nB\n", 5, 1, 999, " A\n     B\n    \n"},
     {"TabulatorKept", "\tX\n", 1, 1, 999, " \tX\n\n"},
-    {"ControlCharactersNotCopied", "A\x01" "B\n", 1, 1, 999, " AB\n\n"},
+    {"ControlCharactersNotCopied",
+     "A\x01"
+     "B\n",
+     1, 1, 999, " AB\n\n"},
     {"OnlyTheWindowIsCopied", "ABCDEFGHIJKLMN\n", 1, 3, 12, "BCDEFGHIJK\n\n"},
 };
 

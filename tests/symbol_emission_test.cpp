@@ -28,7 +28,9 @@ struct SpacingCase {
     std::string line;
 };
 
-void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpacingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SpacingCase spacingCases[] = {
     {"AssignmentIndexAndCall", "x:=a[i]+f(y);", 1, "x := a[i] + f(y);"},
@@ -61,7 +63,9 @@ struct WrapCase {
     std::string result;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WrapCase wrapCases[] = {
     {"LastCharacterInColumn72Stays", std::string(69, 'a') + " bb", 0,
@@ -139,8 +143,8 @@ TEST(SymbolEmission, SetIndentClampsButKeepsTheLevelAskedFor) {
         st.rightMargin = c.rightMargin;
         st.continuationIndent = c.continuation;
         setIndent(c.asked);
-        EXPECT_EQ(st.indent, c.indent) << "margin " << c.rightMargin << " L " << int{c.continuation}
-                                       << " asked " << c.asked;
+        EXPECT_EQ(st.indent, c.indent)
+            << "margin " << c.rightMargin << " L " << int{c.continuation} << " asked " << c.asked;
         EXPECT_EQ(st.indentLevel, c.asked);
     }
 }
@@ -246,7 +250,9 @@ struct CommentBreakCase {
     std::string result;
 };
 
-void PrintTo(const CommentBreakCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommentBreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string x65(65, 'x');
 const std::string x69(69, 'x');
@@ -259,8 +265,7 @@ const CommentBreakCase commentBreakCases[] = {
      "\n      {" + x65 + "\n      " + std::string(15, 'x') + "}\n"},
     {"BlanksAndTabulatorsAtTheBreakDropped", "{" + x71 + " \t yy}", 0, "\n{" + x71 + "\nyy}\n"},
     {"LineEndAtTheMarginBreaksOnce", "{" + x71 + "\nyy}", 0, "\n{" + x71 + "\nyy}\n"},
-    {"NotInsideATwoByteCharacter", "{" + x70 + "\xC3\xA9yy}", 0,
-     "\n{" + x70 + "\xC3\xA9\nyy}\n"},
+    {"NotInsideATwoByteCharacter", "{" + x70 + "\xC3\xA9yy}", 0, "\n{" + x70 + "\xC3\xA9\nyy}\n"},
     {"NotInsideAThreeByteCharacter", "{" + x70 + "\xE2\x82\xACyy}", 0,
      "\n{" + x70 + "\xE2\x82\xAC\nyy}\n"},
     {"AfterATwoByteCharacterThatFits", "{" + x69 + "\xC3\xA9yy}", 0,
@@ -268,11 +273,9 @@ const CommentBreakCase commentBreakCases[] = {
     {"BeforeALeadByte", "{" + x71 + "\xC3\xA9y}", 0, "\n{" + x71 + "\n\xC3\xA9y}\n"},
     {"BeforeAStrayContinuationByte", "{" + x71 + "\xA9y}", 0, "\n{" + x71 + "\n\xA9y}\n"},
     {"BraceAfterBlanksAtTheMargin", "{" + x71 + "   } a", 0, "\n{" + x71 + "\n} a\n"},
-    {"StarParenthesisAfterBlanksAtTheMargin", "(*" + x70 + "  *) a", 0,
-     "\n(*" + x70 + "\n*) a\n"},
+    {"StarParenthesisAfterBlanksAtTheMargin", "(*" + x70 + "  *) a", 0, "\n(*" + x70 + "\n*) a\n"},
     {"StarGreaterAfterBlanksAtTheMargin", "<*" + x70 + "  *> a", 0, "\n<*" + x70 + "\n*> a\n"},
-    {"LineEndOfADoubleDashCommentAfterBlanks", "--" + x70 + "   \nb", 0,
-     "\n--" + x70 + "\n b\n"},
+    {"LineEndOfADoubleDashCommentAfterBlanks", "--" + x70 + "   \nb", 0, "\n--" + x70 + "\n b\n"},
 };
 
 class CommentMarginBreak : public ::testing::TestWithParam<CommentBreakCase> {};

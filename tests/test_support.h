@@ -99,14 +99,22 @@ inline std::ostream& operator<<(std::ostream& os, const Scanned& s) {
     return os << "{" << s.code << ", \"" << s.text << "\", " << s.number << "}";
 }
 
-inline Scanned word(const std::string& text) { return {symIdent, text, 0}; }
-inline Scanned keyword(int code, const std::string& text) { return {code, text, 0}; }
-inline Scanned number(const std::string& text) { return {symIdent, text, 1}; }
-inline Scanned other(int code, const std::string& text) { return {code, text, -1}; }
+inline Scanned word(const std::string& text) {
+    return {symIdent, text, 0};
+}
+inline Scanned keyword(int code, const std::string& text) {
+    return {code, text, 0};
+}
+inline Scanned number(const std::string& text) {
+    return {symIdent, text, 1};
+}
+inline Scanned other(int code, const std::string& text) {
+    return {code, text, -1};
+}
 
 inline bool isWordStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '#' || c == '$';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' ||
+           c == '$';
 }
 
 inline Scanned currentSymbol() {

@@ -58,15 +58,33 @@ struct KeywordCase {
 
 // Entries 1 to 28 exist in every dialect.
 const KeywordCase everyDialect[] = {
-    {"PROGRAM", symProgram},     {"BEGIN", symBegin},     {"END", symEnd},
-    {"CONST", symConst},         {"TYPE", symType},       {"VAR", symVar},
-    {"RECORD", symRecord},       {"CASE", symCase},       {"IF", symIf},
-    {"THEN", symThen},           {"ELSE", symElse},       {"DO", symDo},
-    {"OF", symOf},               {"FOR", symFor},         {"WHILE", symWhile},
-    {"WITH", symWith},           {"REPEAT", symRepeat},   {"UNTIL", symUntil},
-    {"PROCEDURE", symProcedure}, {"FUNCTION", symFunction}, {"LABEL", symLabel},
-    {"IN", symOperator},         {"MOD", symOperator},    {"DIV", symOperator},
-    {"AND", symOperator},        {"OR", symOperator},     {"NOT", symOperator},
+    {"PROGRAM", symProgram},
+    {"BEGIN", symBegin},
+    {"END", symEnd},
+    {"CONST", symConst},
+    {"TYPE", symType},
+    {"VAR", symVar},
+    {"RECORD", symRecord},
+    {"CASE", symCase},
+    {"IF", symIf},
+    {"THEN", symThen},
+    {"ELSE", symElse},
+    {"DO", symDo},
+    {"OF", symOf},
+    {"FOR", symFor},
+    {"WHILE", symWhile},
+    {"WITH", symWith},
+    {"REPEAT", symRepeat},
+    {"UNTIL", symUntil},
+    {"PROCEDURE", symProcedure},
+    {"FUNCTION", symFunction},
+    {"LABEL", symLabel},
+    {"IN", symOperator},
+    {"MOD", symOperator},
+    {"DIV", symOperator},
+    {"AND", symOperator},
+    {"OR", symOperator},
+    {"NOT", symOperator},
     {"ARRAY", symOperator},
 };
 
@@ -147,8 +165,8 @@ TEST(Vocabulary, LookupPlantsTheKeyInTheSentinelEntry) {
 TEST(Vocabulary, CharacterClasses) {
     MemoryRun run("");
     const std::pair<char, int> own[] = {
-        {'(', symLParen}, {')', symRParen},   {'=', symRelation}, {'<', symRelation},
-        {'>', symRelation}, {',', symComma},  {'.', symPeriod},   {'[', symLBracket},
+        {'(', symLParen},   {')', symRParen}, {'=', symRelation},  {'<', symRelation},
+        {'>', symRelation}, {',', symComma},  {'.', symPeriod},    {'[', symLBracket},
         {']', symRBracket}, {':', symColon},  {';', symSemicolon},
     };
     for (int ch = 0; ch < 256; ++ch) {
@@ -162,8 +180,8 @@ TEST(Vocabulary, CharacterClasses) {
 TEST(Vocabulary, StatementFamilies) {
     MemoryRun run("");
     const std::pair<int, int> families[] = {
-        {symFor, 0},  {symWhile, 0}, {symWith, 0},   {symLock, 0},  {symLockmes, 0},
-        {symRepeat, 1}, {symLoop, 2}, {symIf, 3},    {symCase, 4},  {symBegin, 5},
+        {symFor, 0},    {symWhile, 0}, {symWith, 0}, {symLock, 0}, {symLockmes, 0},
+        {symRepeat, 1}, {symLoop, 2},  {symIf, 3},   {symCase, 4}, {symBegin, 5},
     };
     for (int s = 0; s < symbolCount; ++s) {
         int expected = 6;
@@ -175,18 +193,18 @@ TEST(Vocabulary, StatementFamilies) {
 
 TEST(Vocabulary, WordSymbolsAreTheKeywordsAndIdentifiers) {
     MemoryRun run("");
-    const SymbolSet expected =
-        symbolSet({symProgram, symBegin, symEnd, symConst, symType, symRecord, symCase, symIf,
-                   symThen, symElse, symDo, symOf, symFor, symWith, symWhile, symRepeat,
-                   symUntil, symIdent, symVar, symProcedure, symFunction, symLabel, symUnit,
-                   symUses, symLoop, symEndloop, symLock, symLockmes, symProcess, symPool,
-                   symExport, symOtherwise, symOperator});
+    const SymbolSet expected = symbolSet(
+        {symProgram, symBegin,  symEnd,    symConst,     symType,    symRecord,    symCase,
+         symIf,      symThen,   symElse,   symDo,        symOf,      symFor,       symWith,
+         symWhile,   symRepeat, symUntil,  symIdent,     symVar,     symProcedure, symFunction,
+         symLabel,   symUnit,   symUses,   symLoop,      symEndloop, symLock,      symLockmes,
+         symProcess, symPool,   symExport, symOtherwise, symOperator});
     EXPECT_EQ(st.wordSymbols, expected);
     EXPECT_FALSE(st.wordSymbols.has(symImplementation));
 }
 
-const SymbolSet starters = symbolSet(
-    {symBegin, symConst, symType, symVar, symProcedure, symFunction, symLabel});
+const SymbolSet starters =
+    symbolSet({symBegin, symConst, symType, symVar, symProcedure, symFunction, symLabel});
 
 TEST(Vocabulary, SectionEndSetsOfEveryVersion) {
     for (int version : {1, 0, 5}) {
@@ -210,14 +228,14 @@ TEST(Vocabulary, SectionEndSetsOfEveryVersion) {
 }
 
 TEST(Vocabulary, UnderscoreIsAnIdentifierCharacterFromVersion2On) {
-    const std::pair<int, bool> cases[] = {{1, false}, {2, true}, {3, true},
+    const std::pair<int, bool> cases[] = {{1, false}, {2, true},  {3, true},
                                           {4, true},  {0, false}, {5, false}};
     for (const auto& [version, underscore] : cases) {
         MemoryRun run("", version);
         EXPECT_EQ(st.identChars.has('_'), underscore) << "VERSION " << version;
         for (int ch = 0; ch < 256; ++ch) {
-            bool alnum = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-                         (ch >= '0' && ch <= '9');
+            bool alnum =
+                (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
             if (ch == '_') continue;
             EXPECT_EQ(st.identChars.has(static_cast<unsigned char>(ch)), alnum)
                 << "character " << ch << " VERSION " << version;

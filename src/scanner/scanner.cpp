@@ -10,17 +10,24 @@
 
 namespace {
 
-// Characters that can begin a symbol of more than one kind or length.
-struct StartSet {
-    CharSet set;
-    StartSet() {
-        for (char c : std::string_view(" \"#$'(-.:<>{")) set.add(static_cast<unsigned char>(c));
-        set.addRange('0', '9');
-        set.addRange('A', 'Z');
-        set.addRange('a', 'z');
+// Characters that can begin a symbol of more than one kind or length, the
+// blanks between symbols, and the characters inside a string of each quote.
+struct ScannerSets {
+    CharSet start, blanks, notSingleQuote, notDoubleQuote;
+    ScannerSets() {
+        for (char c : std::string_view(" \"#$'(-.:<>{")) start.add(static_cast<unsigned char>(c));
+        start.addRange('0', '9');
+        start.addRange('A', 'Z');
+        start.addRange('a', 'z');
+        blanks.add(' ');
+        blanks.add('\t');
+        notSingleQuote.addRange(0, 255);
+        notSingleQuote.member[static_cast<unsigned char>('\'')] = 0;
+        notDoubleQuote.addRange(0, 255);
+        notDoubleQuote.member[static_cast<unsigned char>('"')] = 0;
     }
 };
-const StartSet startSet;
+const ScannerSets sets;
 
 // Position of the next character of the symbol being scanned, from 1.
 uint32_t textPos;
@@ -29,23 +36,32 @@ inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 inline bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Takes the current character into an identifier or a number, which may grow
-// beyond the 140 cells of symText: the whole word is then kept aside.
-inline void takeWord() {
-    if (textPos <= nameCapacity) {
-        st.symText[textPos] = static_cast<char>(st.curChar);
-    } else {
-        if (textPos == nameCapacity + 1) longSymbolText.assign(st.symText + 1, nameCapacity);
-        longSymbolText.push_back(static_cast<char>(st.curChar));
-    }
+// An identifier or a number may grow beyond the 140 cells of symText: the
+// whole word is then kept aside.
+[[gnu::noinline]] void storeLongWordChar(unsigned char c) {
+    if (textPos == nameCapacity + 1) longSymbolText.assign(st.symText + 1, nameCapacity);
+    longSymbolText.push_back(static_cast<char>(c));
+}
+
+inline void storeWordChar(unsigned char c) {
+    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(c);
+    else storeLongWordChar(c);
     ++textPos;
+}
+
+inline void takeWord() {
+    storeWordChar(st.curChar);
     advance();
 }
 
 // A string keeps only its first 140 characters; its length is counted in full.
-inline void takeString() {
-    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(st.curChar);
+inline void storeStringChar(unsigned char c) {
+    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(c);
     ++textPos;
+}
+
+inline void takeString() {
+    storeStringChar(st.curChar);
     advance();
 }
 
@@ -80,8 +96,8 @@ void lookUpKeyword() {
 void scanWord() {
     st.symIsNumber = false;
     textPos = 1;
-    do takeWord();
-    while (st.identChars.has(st.curChar));
+    takeWord();
+    advanceWhile(st.identChars, [](unsigned char c) { storeWordChar(c); });
     endWord();
     for (int i = st.symLength + 1; i <= keyLength; ++i) st.symText[i] = ' ';
     lookUpKeyword();
@@ -132,9 +148,10 @@ void scanNumber() {
 void scanString() {
     unsigned char q = st.curChar;
     textPos = 1;
+    const CharSet& inside = q == '\'' ? sets.notSingleQuote : sets.notDoubleQuote;
     takeString();
     for (;;) {
-        while (st.curChar != q) takeString();
+        advanceWhile(inside, [](unsigned char c) { storeStringChar(c); });
         takeString();
         if (st.curChar != q) break;
         takeString();
@@ -211,12 +228,11 @@ void getSymbol() {
     for (;;) {
         unsigned char c = st.curChar;
         if (isBlank(c)) {
-            do advance();
-            while (isBlank(st.curChar));
+            advanceWhile(sets.blanks, [](unsigned char) {});
             continue;
         }
         st.symLine = st.curCharLine;
-        if (!startSet.set.has(c)) return singleCharacter();
+        if (!sets.start.has(c)) return singleCharacter();
         if (isLetter(c)) return scanWord();
         if (isDigit(c) || c == '#' || c == '$') return scanNumber();
         if (c == '\'' || c == '"') return scanString();

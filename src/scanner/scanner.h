@@ -27,6 +27,44 @@ inline void advance() {
     }
     advanceSlowly();
 }
+
+// Takes characters while the current one is in `set`: each is handed to
+// take(c), then the reader moves on, exactly as advance() one by one. Inside a
+// line the run is a walk over the source buffer with the reader's state in
+// locals (a character store may alias any global).
+template <typename Take>
+inline void advanceWhile(const CharSet& set, Take take) {
+    while (set.has(st.curChar)) {
+        if (st.lineEndPending || st.nextIsLineStart || st.inColumn == 1 || st.textEnded ||
+            st.verbatimMode || st.inColumn > st.inLastColumn || sourcePos == sourceEnd ||
+            *sourcePos < 32) {
+            take(st.curChar);
+            advance();
+            continue;
+        }
+        unsigned char cur = st.curChar;
+        unsigned char next = st.nextChar;
+        const unsigned char* pos = sourcePos;
+        const unsigned char* end = sourceEnd;
+        int32_t column = st.inColumn;
+        const int32_t last = st.inLastColumn;
+        for (;;) {
+            take(cur);
+            cur = next;
+            next = *pos++;
+            ++column;
+            if (!set.has(cur) || column > last || pos == end || *pos < 32) break;
+        }
+        st.curChar = cur;
+        st.nextChar = next;
+        sourcePos = pos;
+        st.inColumn = wrap16(column);
+        st.curCharLine = st.nextCharLine;
+        st.curIsLineStartBlank = false;
+        st.atLineStart = false;
+    }
+}
+
 void fetchChar();
 // True when the source holds no character at all (nothing but the end of the text).
 bool sourceIsEmpty();
