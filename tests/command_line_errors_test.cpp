@@ -3,6 +3,8 @@
 // output, and ends with status 2; the accepted forms go on to format.
 #include <gtest/gtest.h>
 
+#include "program_run.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,61 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void redirect(const char* path, int fd, int flags) {
-    int opened = open(path, flags, 0600);
-    if (opened < 0 || dup2(opened, fd) < 0) _exit(127);
-    close(opened);
-}
-
-// Runs the program in `dir` with standard input from /dev/null and the two
-// output streams caught in files.
-ProgramRun runProgram(const fs::path& dir, const std::vector<std::string>& args) {
-    const std::string outPath = (dir / ".stdout").string();
-    const std::string errPath = (dir / ".stderr").string();
-    std::vector<char*> argv;
-    std::string program = PASINDENT_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const std::string workDir = dir.string();
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(workDir.c_str()) != 0) _exit(127);
-        redirect("/dev/null", 0, O_RDONLY);
-        redirect(outPath.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC);
-        redirect(errPath.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ProgramRun run;
-    int waitStatus = 0;
-    if (child < 0 || waitpid(child, &waitStatus, 0) != child) return run;
-    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return run;
-}
 
 class CommandLineErrors : public ::testing::Test {
   protected:

@@ -24,6 +24,12 @@ set -u
 
 binary=$1
 case_dir=$2
+# The run happens in a scratch directory: make both paths absolute first.
+case "$binary" in
+    /*) ;;
+    */*) binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary") ;;
+esac
+case_dir=$(cd "$case_dir" && pwd) || exit 2
 name=$(basename "$case_dir")
 
 for f in source.pas expected status; do
