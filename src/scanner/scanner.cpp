@@ -112,10 +112,10 @@ void scanNumber() {
     textPos = 1;
     if (st.curChar == '#') {
         takeWord();
-        unsigned char r = upperChar(st.curChar);
-        if (r == 'H') st.digitSet = st.hexDigits;
-        else if (r == 'O') st.digitSet = st.octalDigits;
-        else if (r == 'B') st.digitSet = st.binaryDigits;
+        unsigned char r = st.curChar;
+        if (r == 'H' || r == 'h') st.digitSet = st.hexDigits;
+        else if (r == 'O' || r == 'o') st.digitSet = st.octalDigits;
+        else if (r == 'B' || r == 'b') st.digitSet = st.binaryDigits;
         takeWord();
     } else if (st.curChar == '$') {
         takeWord();
