@@ -20,6 +20,14 @@ bool insideUtf8Character() {
            static_cast<unsigned char>(last.ch) >= 0x80;
 }
 
+// A break between the "*" and the ")" or ">" of a closer would destroy it, and
+// the comment would run on over the program text after it.
+bool completesCloser() {
+    const RingCell& last = outputRing[st.ringIndex];
+    return !last.lineBreak && last.ch == '*' &&
+           (st.curChar == ')' || st.curChar == '>' || st.curChar == '}');
+}
+
 // The comment starts a line of its own at the left margin.
 void lineAtLeftMargin() {
     st.indent = 0;
@@ -99,7 +107,9 @@ void copyComment(int form) {
     if (st.curChar == '[') readDirectives();
     copyToCloser(form);
     st.inLineComment = false;
-    commentChar();
+    // The closer itself, also when the line is full and breaks first.
+    while (!commentCharCopied()) {
+    }
     st.prevSymbol = symComment;
     st.lastPut = 0;
 }
@@ -110,23 +120,34 @@ void skipComment(int form) {
     st.prevSymbol = symComment;
 }
 
-// Returns false when it broke the line at the right margin instead of copying:
-// the caller then tests the new current character again (it may be the closer).
+namespace {
+
+// At a full line the blanks are dropped and the line is broken. Returns false
+// when blanks were passed over: the caller then tests the new current
+// character, which may be the closer, before it is copied.
+bool breakFullLine() {
+    if (st.inLineComment) {
+        // A comment that ends at the line end runs on past the margin.
+        if (!isBlank(st.curChar)) return true;
+        keepLineCommentBlanks();
+        return false;
+    }
+    bool passedBlanks = false;
+    while (isBlank(st.curChar) && !st.atLineStart) {
+        advance();
+        passedBlanks = true;
+    }
+    if (!st.atLineStart) newLine();
+    return !passedBlanks;
+}
+
+} // namespace
+
 bool commentCharCopied() {
     if (st.outputOn) {
-        if (st.column > st.rightMargin && !st.freshLine && !st.atLineStart &&
-            !insideUtf8Character()) {
-            if (st.inLineComment) {
-                if (isBlank(st.curChar)) {
-                    keepLineCommentBlanks();
-                    return false;
-                }
-            } else {
-                while (isBlank(st.curChar) && !st.atLineStart) advance();
-                if (!st.atLineStart) newLine();
-                return false;
-            }
-        }
+        if (st.column > st.rightMargin && !st.atLineStart && !insideUtf8Character() &&
+            !completesCloser() && !breakFullLine())
+            return false;
         if (st.atLineStart) {
             lineAtLeftMargin();
             advance();

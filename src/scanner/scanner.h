@@ -80,6 +80,9 @@ void restoreSlice(const char* slot, int16_t start);
 void copyComment(int form);
 void skipComment(int form);
 void commentChar();
+// commentChar that tells whether it copied: false when it broke the line at the
+// right margin instead, leaving the current character to be tested again.
+bool commentCharCopied();
 void passCompilerDirective();
 void readDirectives();
 void readNumbers(int count, int16_t* values);
