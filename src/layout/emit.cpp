@@ -13,17 +13,26 @@ constexpr SymbolSet noBlankBefore =
 constexpr SymbolSet noBlankAfterName = symbolSet({symLBracket, symLParen});
 
 // Two symbols written without a blank between them must not read back as one:
-// these character pairs would scan as a different symbol or open a comment.
+// these character pairs would scan as a different symbol or open a comment;
+// two characters of a name would make one name, and a number that ends in an
+// exponent letter would take a following sign.
 bool wouldGlue(unsigned char last, unsigned char first) {
+    if (st.wordSymbols.has(st.prevSymbol) && st.identChars.has(last) && st.identChars.has(first))
+        return true;
+    if (st.lastPutNumber) {
+        if (first == '.') return true;
+        unsigned char e = static_cast<unsigned char>(last | 0x20);
+        if ((e == 'b' || e == 'c' || e == 'd' || e == 'e') && (first == '+' || first == '-'))
+            return true;
+    }
     if (last != '-' && last != '(' && last != '<' && last != '.' && last != ':' && last != '>' &&
-        last != '\'' && last != '"' && !st.lastPutNumber)
+        last != '\'' && last != '"')
         return false;
     static const char* const pairs[] = {"--", "(*", "<*", "(.", "..", ".)", ":=", "<=", "<>", ">="};
     for (const char* p : pairs)
         if (static_cast<unsigned char>(p[0]) == last && static_cast<unsigned char>(p[1]) == first)
             return true;
-    if (last == first && (first == '\'' || first == '"')) return true;
-    return st.lastPutNumber && first == '.';
+    return last == first && (first == '\'' || first == '"');
 }
 
 int gapBefore(const char* text) {
