@@ -107,7 +107,7 @@ TEST(SymbolEmission, CompressedOutputWrapsToTheLeftMargin) {
 }
 
 TEST(SymbolEmission, SymbolsWhileOutputIsOffStillSetThePreviousSymbol) {
-    MemoryRun run("a(b");
+    MemoryRun run("a(+");
     newLine();
     ASSERT_TRUE(run.attempt([] {
         advance();
@@ -118,11 +118,11 @@ TEST(SymbolEmission, SymbolsWhileOutputIsOffStillSetThePreviousSymbol) {
         emitSymbol(); // (, not written
         st.outputOn = true;
         getSymbol();
-        emitSymbol(); // b, spaced as after "("
+        emitSymbol(); // +, spaced as after "("
     }));
-    EXPECT_EQ(st.prevSymbol, symIdent);
+    EXPECT_EQ(st.prevSymbol, symOther);
     flushRing();
-    EXPECT_EQ(run.result(), "\nab\n");
+    EXPECT_EQ(run.result(), "\na+\n");
 }
 
 struct IndentCase {

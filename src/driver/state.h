@@ -174,8 +174,10 @@ struct FormatterState {
     uint8_t prevSymbol;
     unsigned char lastPut;  // last character of the symbol written last; 0 after a line break
     bool lastPutNumber;     // the symbol written last was a number
+    bool lastPutName;       // ... a name, keyword or number, not a one-character symbol
     bool freshLine;         // nothing put since the last line break
     bool inLineComment;     // copying a comment that ends at the line end
+    bool commentOpened;     // a comment's opener was written and nothing after it yet
 
     // Scanner.
     uint8_t symbol;

@@ -191,6 +191,7 @@ void setCounterDefaults() {
     st.indentLevel = 0;
     st.lastPut = 0;
     st.lastPutNumber = false;
+    st.lastPutName = false;
     st.freshLine = true;
     st.symbol = symPeriod;
     st.symLength = 0;

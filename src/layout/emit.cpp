@@ -17,8 +17,7 @@ constexpr SymbolSet noBlankAfterName = symbolSet({symLBracket, symLParen});
 // two characters of a name would make one name, and a number that ends in an
 // exponent letter would take a following sign.
 bool wouldGlue(unsigned char last, unsigned char first) {
-    if (st.wordSymbols.has(st.prevSymbol) && st.identChars.has(last) && st.identChars.has(first))
-        return true;
+    if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
     if (st.lastPutNumber) {
         if (first == '.') return true;
         unsigned char e = static_cast<unsigned char>(last | 0x20);
@@ -80,6 +79,7 @@ void emitSymbol() {
     if (length > 0) {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);
         st.lastPutNumber = st.symbol == symIdent && st.symIsNumber;
+        st.lastPutName = st.symbol != symOther;
     }
 }
 

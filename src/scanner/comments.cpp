@@ -103,6 +103,9 @@ void copyComment(int form) {
     if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
     emitSymbol();
     st.lastPut = 0;
+    // The first character stays with the opener: a "[" or "$" moved to the
+    // next line would no longer start a directive list or a compiler directive.
+    st.commentOpened = true;
     if (st.curChar == '$') passCompilerDirective();
     if (st.curChar == '[') readDirectives();
     copyToCloser(form);
@@ -145,7 +148,9 @@ bool breakFullLine() {
 
 bool commentCharCopied() {
     if (st.outputOn) {
-        if (st.column > st.rightMargin && !st.atLineStart && !insideUtf8Character() &&
+        bool opened = st.commentOpened;
+        st.commentOpened = false;
+        if (st.column > st.rightMargin && !opened && !st.atLineStart && !insideUtf8Character() &&
             !completesCloser() && !breakFullLine())
             return false;
         if (st.atLineStart) {
