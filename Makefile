@@ -1,12 +1,23 @@
 # A thin front to CMake.
 #   make          optimised build into build/
 #   make test     AddressSanitizer + UBSan build into build-asan/, then every test
+#                 but the slow ones; then, where clang++ is, a short fixed fuzz run
+#   make slow     the slow tests: a > 2 GiB stream (peak memory checked in an
+#                 optimised build, build-slow/) and all of Debian's fpc-source-3.2.2
+#   make fuzz     FUZZ_SECONDS=60 [FUZZ_JOBS=n]: libFuzzer build into build-fuzz/
+#                 (clang++), then fuzzing a copy of fuzz/corpus and fuzz/regressions
 #   make install  PREFIX=/usr/local DESTDIR=
 #   make bench    optimised build, then speed and memory beside ptop and cat (bench/README.md)
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_RUNS ?= 20000
+FUZZ_SEED ?= 1
+FUZZER = build-fuzz/fuzz/format_fuzzer
+FUZZ_FLAGS = -timeout=5 -max_len=4096 -artifact_prefix=build-fuzz/artifacts/
 
-.PHONY: all test install demo fuzz bench clean
+.PHONY: all test install demo fuzz fuzz-build fuzz-corpus fuzz-smoke slow bench clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPASINDENT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -18,7 +29,41 @@ demo: all
 test:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE slow $(CTEST_ARGS)
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
+	else echo "clang++ not found: no fuzz run"; fi
+
+slow:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -L slow
+	cmake -S . -B build-slow -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-slow -j $(JOBS)
+	cd build-slow && ctest --output-on-failure -R '^slow[.]large_stream$$'
+
+# The fuzz target: the library with coverage and both sanitizers.
+fuzz-build:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DPASINDENT_FUZZ=ON -DPASINDENT_TESTS=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target format_fuzzer
+
+# A fresh working corpus: the seeds and every input that once found a fault.
+fuzz-corpus: fuzz-build
+	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus build-fuzz/artifacts
+	cp fuzz/corpus/* build-fuzz/corpus/
+	cp $(filter-out %README.md,$(wildcard fuzz/regressions/*)) build-fuzz/corpus/
+
+# Part of make test: a fixed seed and a bounded number of runs. The fuzzer's
+# log is kept in build-fuzz/smoke.log and shown when it finds a fault.
+fuzz-smoke: fuzz-corpus
+	@echo "fuzz: seed $(FUZZ_SEED), $(FUZZ_RUNS) runs over fuzz/corpus and fuzz/regressions"
+	@$(FUZZER) $(FUZZ_FLAGS) -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) build-fuzz/corpus \
+	  > build-fuzz/smoke.log 2>&1 || { tail -n 100 build-fuzz/smoke.log; exit 1; }
+	@grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/smoke.log; tail -n 1 build-fuzz/smoke.log
+
+fuzz: fuzz-corpus
+	$(FUZZER) $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
 
 install: all
 	cmake -S . -B build -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -28,4 +73,4 @@ bench: all
 	bash bench/run
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-slow

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,14 @@ void endWithSemicolon() {
 
 std::string number(uint32_t limit) { return std::to_string(below(limit)); }
 
+// Concatenates its parts. The parts of a braced list are evaluated from left to right,
+// unlike the operands of "+", so every compiler draws the random numbers in one order.
+std::string join(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) text += part;
+    return text;
+}
+
 std::string uniqueSuffix() { return std::to_string(gen.routineCount); }
 
 // --- comments ---------------------------------------------------------------------------
@@ -166,14 +175,15 @@ std::string operand(int depth) {
     if (r < 40) return intVar();
     if (r < 65) return number(1000);
     if (r < 75 && depth < 3) return "(" + expression(2 + below(3), depth + 1) + ")";
-    if (r < 88 && depth < 3) return callTarget() + "(" + expression(1 + below(2), depth + 1) + ")";
+    if (r < 88 && depth < 3) return join({callTarget(), "(", expression(1 + below(2), depth + 1), ")"});
     if (r < 94) return std::string("ord(") + pick(boolVars) + ")";
     return "length(s)";
 }
 
 std::string condition() {
     uint32_t r = below(100);
-    std::string first = expression(1 + below(2), 1) + " " + pick(relOps) + " " + expression(1 + below(2), 1);
+    std::string first =
+        join({expression(1 + below(2), 1), " ", pick(relOps), " ", expression(1 + below(2), 1)});
     if (r < 50) return first;
     if (r < 65) return pick(boolVars);
     if (r < 75) return std::string("not ") + pick(boolVars);
@@ -210,23 +220,23 @@ void longAssignment() {
 void simpleStatement() {
     uint32_t r = below(100);
     if (r < 35) {
-        line(intVar() + " := " + expression(1 + below(4), 0));
+        line(join({intVar(), " := ", expression(1 + below(4), 0)}));
     } else if (r < 45) {
         longAssignment();
     } else if (r < 55) {
-        line(std::string(pick(realVars)) + " := " + pick(realVars) + " * " + number(100) + ".5 + " +
-             (chance(50) ? "1.5E+3" : "0.25"));
+        line(join({pick(realVars), " := ", pick(realVars), " * ", number(100), ".5 + ",
+                   chance(50) ? "1.5E+3" : "0.25"}));
     } else if (r < 63) {
-        line(std::string(pick(boolVars)) + " := " + condition());
+        line(join({pick(boolVars), " := ", condition()}));
     } else if (r < 75) {
-        line("writeln(" + stringLiteral() + ", " + pick(intVars) + ":6)");
+        line(join({"writeln(", stringLiteral(), ", ", pick(intVars), ":6)"}));
     } else if (r < 82) {
         line("s := " + stringLiteral());
     } else if (r < 95) {
         std::string target = callTarget();
         bool builtin = target[0] >= 'a' && target[0] <= 'z';
         if (builtin) line(std::string("inc(") + pick(intVars) + ")");
-        else line(target + "(" + expression(1 + below(2), 1) + ", " + pick(intVars) + ")");
+        else line(join({target, "(", expression(1 + below(2), 1), ", ", pick(intVars), ")"}));
     } else {
         line("node := node^.next");
     }
@@ -278,7 +288,7 @@ void compoundStatement(int depth, int limit) {
 }
 
 void caseStatement(int depth, int limit) {
-    line("case " + std::string(pick(intVars)) + (chance(30) ? " mod 8" : "") + " of");
+    line(join({"case ", pick(intVars), chance(30) ? " mod 8" : "", " of"}));
     gen.indent++;
     uint32_t arms = 2 + below(5);
     bool elsePart = chance(40);
@@ -323,9 +333,9 @@ void loopStatement(int depth, int limit) {
     if (r < 30) {
         line("while " + condition() + " do");
     } else if (r < 60) {
-        line(std::string("for ") + pick(intVars) + " := " + number(10) + " to " + expression(1 + below(2), 1) + " do");
+        line(join({"for ", pick(intVars), " := ", number(10), " to ", expression(1 + below(2), 1), " do"}));
     } else if (r < 70) {
-        line(std::string("for ") + pick(intVars) + " := " + pick(intVars) + " downto 1 do");
+        line(join({"for ", pick(intVars), " := ", pick(intVars), " downto 1 do"}));
     } else {
         line(chance(70) ? "with current do" : "with current, node^ do");
     }
@@ -424,7 +434,7 @@ void varSection() {
 
 std::string routineName() {
     gen.routineCount++;
-    return std::string(pick(verbs)) + pick(nouns) + uniqueSuffix();
+    return join({pick(verbs), pick(nouns), uniqueSuffix()});
 }
 
 std::string parameterList() {
