@@ -99,6 +99,9 @@ struct DialectTables {
     uint8_t charClass[256];
     uint8_t statementKind[symbolCount];          // families 0 to 6
     uint8_t keywordSlot[128]; // entries 1..39 by keywordHash of their text; 0 is empty
+    // By a word's length (10 for 10 and more): bit n set when a keyword of that
+    // length begins with letter n (A = 0).
+    uint32_t keywordInitials[keyLength + 1];
 };
 extern DialectTables tables;
 

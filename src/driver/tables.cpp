@@ -109,6 +109,11 @@ void buildTables() {
         while (tables.keywordSlot[h] != 0) h = (h + 1) & 127u;
         tables.keywordSlot[h] = static_cast<uint8_t>(i);
     }
+    std::memset(tables.keywordInitials, 0, sizeof tables.keywordInitials);
+    for (int i = 1; i < keywordCount; ++i) {
+        size_t length = std::strlen(keywords[i - 1].text);
+        tables.keywordInitials[length] |= 1u << (keywords[i - 1].text[0] - 'A');
+    }
     for (const DialectSwitch& sw : dialectSwitches)
         if (!hasFeature(sw.feature))
             for (int i = sw.first; i <= sw.last; ++i) tables.keywordSymbol[i] = symIdent;

@@ -24,14 +24,19 @@ bool wouldGlue(unsigned char last, unsigned char first) {
         if ((e == 'b' || e == 'c' || e == 'd' || e == 'e') && (first == '+' || first == '-'))
             return true;
     }
-    if (last != '-' && last != '(' && last != '<' && last != '.' && last != ':' && last != '>' &&
-        last != '\'' && last != '"')
-        return false;
-    static const char* const pairs[] = {"--", "(*", "<*", "(.", "..", ".)", ":=", "<=", "<>", ">="};
-    for (const char* p : pairs)
-        if (static_cast<unsigned char>(p[0]) == last && static_cast<unsigned char>(p[1]) == first)
-            return true;
-    return last == first && (first == '\'' || first == '"');
+    // By the last character: the pairs "--", "(*", "(.", "<*", "<=", "<>", "..",
+    // ".)", ":=", ">=", and two quotes of a kind.
+    switch (last) {
+    case '-': return first == '-';
+    case '(': return first == '*' || first == '.';
+    case '<': return first == '*' || first == '=' || first == '>';
+    case '.': return first == '.' || first == ')';
+    case ':':
+    case '>': return first == '=';
+    case '\'':
+    case '"': return first == last;
+    default: return false;
+    }
 }
 
 int gapBefore(const char* text) {

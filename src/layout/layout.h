@@ -7,10 +7,12 @@
 #include "driver/state.h"
 #include "platform/platform.h"
 
-// Writes out a line-break cell that is about to be reused.
+// Writes out a line-break cell that is about to be reused, and clears its marks.
 void writeBreakCell(RingCell& cell);
 
 // Puts c into the next cell; the cell put 140 puts ago is written out first.
+// A cell's marks need no clearing here: only a line break has them, and a line
+// break is written out, its marks cleared, before its cell is put again.
 inline void putChar(char c) {
     ++st.cellsWritten;
     st.ringIndex = st.ringIndex == ringSize - 1 ? 0 : static_cast<uint8_t>(st.ringIndex + 1);
@@ -24,8 +26,6 @@ inline void putChar(char c) {
         }
     }
     cell.ch = c;
-    cell.lineBreak = false;
-    cell.fixedBreak = false;
     st.column = wrap16(st.column + 1);
     st.freshLine = false;
 }

@@ -53,6 +53,7 @@ void endLine(RingCell& cell) {
 
 void writeBreakCell(RingCell& cell) {
     cell.lineBreak = false;
+    cell.fixedBreak = false;
     if (cell.breakIndent < 0) {
         resultBlanks(-static_cast<int32_t>(cell.breakIndent));
         st.outColumn = wrap16(static_cast<int32_t>(st.outColumn) - cell.breakIndent);

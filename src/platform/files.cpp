@@ -163,6 +163,7 @@ bool commitResult() {
 
 const unsigned char* sourcePos = sourceBuffer;
 const unsigned char* sourceEnd = sourceBuffer;
+const unsigned char* sourceFastEnd = sourceBuffer;
 unsigned char* resultPos = resultBuffer;
 unsigned char* resultLimit = resultBuffer + resultBufferSize;
 
@@ -170,7 +171,7 @@ unsigned char* resultLimit = resultBuffer + resultBufferSize;
 
 void sourceOpen(const std::string& name) {
     closeSource();
-    sourcePos = sourceEnd = sourceBuffer;
+    sourcePos = sourceEnd = sourceFastEnd = sourceBuffer;
     MemoryStreams* memory = runMemory();
     if (name.empty() || name == "-") {
         source.name = "standard input";
@@ -178,6 +179,7 @@ void sourceOpen(const std::string& name) {
             source.isMemory = true;
             sourcePos = reinterpret_cast<const unsigned char*>(memory->input.data());
             sourceEnd = sourcePos + memory->input.size();
+            sourceFastEnd = sourcePos;
             return;
         }
         source.fd = 0;
@@ -209,7 +211,7 @@ bool sourceRefill() {
         source.atEof = true;
         return false;
     }
-    sourcePos = sourceBuffer;
+    sourcePos = sourceFastEnd = sourceBuffer;
     sourceEnd = sourceBuffer + n;
     return true;
 }
@@ -321,7 +323,7 @@ void filesBeginRun() {
     if (result.fd > 1) close(result.fd);
     result = ResultFile{};
     resultPos = resultBuffer;
-    sourcePos = sourceEnd = sourceBuffer;
+    sourcePos = sourceEnd = sourceFastEnd = sourceBuffer;
 }
 
 int filesFinishRun(int status, const char* messageLine) {

@@ -66,6 +66,10 @@ bool sourceRefill();
 // The source is read through this window; `sourcePos` walks it.
 extern const unsigned char* sourcePos;
 extern const unsigned char* sourceEnd;
+// The reader takes the bytes below this bound without looking at them first
+// (it sets the bound itself); every move of the window puts it back to
+// sourcePos, so that nothing of a new window is taken unseen.
+extern const unsigned char* sourceFastEnd;
 // True when the source names the same file as `otherName` (device and inode).
 bool sourceIsFile(const std::string& otherName);
 

@@ -49,6 +49,7 @@ void setTwoNumbers(unsigned char letter, const int16_t* v) {
         if (n > 0 && m - n > 8) {
             st.inFirstColumn = v[0];
             st.inLastColumn = v[1];
+            aimFastPath();
         }
     } else if (n > 0 && m < 138 && m - n > 8) { // W
         st.leftMargin = v[0];
@@ -77,6 +78,7 @@ void switchVerbatim(bool on) {
     bool wasOn = st.verbatimMode;
     st.verbatimMode = on;
     st.outputOn = !on;
+    aimFastPath();
     if (!wasOn && on) {
         // The reader copies from the next character on; the sign came before.
         putChar('-');

@@ -1,6 +1,9 @@
 // The source character reader: one character of look-ahead, every line end
 // delivered as one blank and every line begun by one (the line-start blank),
 // control characters dropped, the input column window, and the verbatim copy.
+#include <bit>
+#include <cstring>
+
 #include "layout/layout.h"
 #include "platform/platform.h"
 #include "scanner/scanner.h"
@@ -129,7 +132,42 @@ void fetchChar() {
     st.nextIsLineStart = false;
 }
 
-void advanceSlowly() {
+namespace {
+
+// How many plain steps the column allows from `column`: each needs a column
+// other than 1 (the left edge) and not beyond `last` (the right edge). A last
+// column of 32767 is never passed: the column wraps round to 1 instead.
+int64_t columnRoom(int16_t column, int16_t last) {
+    if (column == 1 || column > last) return 0;
+    if (column < 1) return static_cast<int64_t>(last < 0 ? last : 0) - column + 1;
+    if (last < INT16_MAX) return static_cast<int64_t>(last) - column + 1;
+    return static_cast<int64_t>(INT16_MAX) - column + 1 + (INT16_MAX + 2);
+}
+
+// The first byte below 32 (a control character, line end, tabulator or code
+// 26) in [from, end), or end; eight bytes at a time where they fit.
+const unsigned char* firstControl(const unsigned char* from, const unsigned char* end) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    while (end - from >= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        // A byte's high bit is left when it is below 32; nothing borrows into
+        // the bytes before the first such byte, so the lowest mark is exact.
+        uint64_t marks = (bytes - ones * 32) & ~bytes & ones * 0x80;
+        if (marks != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return from + std::countr_zero(marks) / 8;
+            break;
+        }
+        from += 8;
+    }
+    while (from != end && *from >= 32) ++from;
+    return from;
+}
+
+// One step by all the rules: the window's edges, the line end, the end of the
+// text and the verbatim copy.
+void stepSlowly() {
     if (st.inColumn > st.inLastColumn) rightEdge();
     else if (st.inColumn == 1) leftEdge();
     if (st.lineEndPending) {
@@ -147,6 +185,27 @@ void advanceSlowly() {
     if (st.verbatimMode) putChar(static_cast<char>(st.curChar));
 }
 
+} // namespace
+
+void aimFastPath() {
+    if (st.verbatimMode || st.lineEndPending || st.nextIsLineStart || st.textEnded) {
+        sourceFastEnd = sourcePos;
+        return;
+    }
+    const unsigned char* end = sourceEnd;
+    int64_t room = columnRoom(st.inColumn, st.inLastColumn);
+    if (end - sourcePos > room) end = sourcePos + room;
+    sourceFastEnd = firstControl(sourcePos, end);
+}
+
+void advanceSlowly() {
+    stepSlowly();
+    aimFastPath();
+}
+
 bool sourceIsEmpty() { return peekText() < 0; }
 
-void resetReader() { st.textEnded = false; }
+void resetReader() {
+    st.textEnded = false;
+    sourceFastEnd = sourcePos;
+}

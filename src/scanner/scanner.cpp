@@ -10,15 +10,28 @@
 
 namespace {
 
-// Characters that can begin a symbol of more than one kind or length, the
-// blanks between symbols, and the characters inside a string of each quote.
+// What a symbol's first character makes of it.
+enum StartKind : uint8_t {
+    startSingle,      // a symbol of this one character
+    startBlank,       // a blank between symbols
+    startWord,        // a letter: an identifier or keyword
+    startNumber,      // a digit, "#" or "$"
+    startString,      // either quote
+    startPunctuation, // a symbol of one or two characters, or a comment's opener
+};
+
+// The start kind of every character, the blanks between symbols, and the
+// characters inside a string of each quote.
 struct ScannerSets {
-    CharSet start, blanks, notSingleQuote, notDoubleQuote;
+    StartKind startKind[256];
+    CharSet blanks, notSingleQuote, notDoubleQuote;
     ScannerSets() {
-        for (char c : std::string_view(" \"#$'(-.:<>{")) start.add(static_cast<unsigned char>(c));
-        start.addRange('0', '9');
-        start.addRange('A', 'Z');
-        start.addRange('a', 'z');
+        for (StartKind& k : startKind) k = startSingle;
+        for (unsigned char c : std::string_view(" \t")) startKind[c] = startBlank;
+        for (unsigned c = 'A'; c <= 'Z'; ++c) startKind[c] = startKind[c + 32] = startWord;
+        for (unsigned char c : std::string_view("0123456789#$")) startKind[c] = startNumber;
+        for (unsigned char c : std::string_view("'\"")) startKind[c] = startString;
+        for (unsigned char c : std::string_view("(-.:<>{")) startKind[c] = startPunctuation;
         blanks.add(' ');
         blanks.add('\t');
         notSingleQuote.addRange(0, 255);
@@ -31,10 +44,6 @@ const ScannerSets sets;
 
 // Position of the next character of the symbol being scanned, from 1.
 uint32_t textPos;
-
-inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
-inline bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // An identifier or a number may grow beyond the 140 cells of symText: the
 // whole word is then kept aside.
@@ -71,36 +80,90 @@ void endWord() {
     st.symLength = static_cast<uint8_t>(length > nameCapacity ? nameCapacity : length);
 }
 
-void lookUpKeyword() {
-    char* key = tables.keywordTable[keywordCount];
-    for (int i = 0; i < keyLength; ++i)
-        key[i] = static_cast<char>(upperChar(static_cast<unsigned char>(st.symText[i + 1])));
-    // The same entry as a search from entry 1 that ends at the sentinel, entry
-    // 40, which holds the key: the 39 keywords differ from each other, so the
-    // slot probe finds the one equal entry or none.
-    unsigned h = keywordHash(key);
-    int entry = keywordCount;
+// Upper case of eight ASCII bytes at once: the bytes of a word are letters,
+// digits, "_" or blank padding, all below 128, so no byte carries into the next
+// and the result is upperChar of each byte.
+inline uint64_t upperAscii(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101u;
+    uint64_t fromA = bytes + ones * (0x80 - 'a');     // high bit: byte >= 'a'
+    uint64_t pastZ = bytes + ones * (0x80 - 'z' - 1); // high bit: byte > 'z'
+    uint64_t small = (fromA ^ pastZ) & ones * 0x80;
+    return bytes - (small >> 2);
+}
+
+// The first keyLength characters of a word, gathered while they are stored
+// (reading them back from symText at once would wait for the one-character
+// stores): head holds cells 1 to 8, tail 9 and 10, a missing character as 0.
+struct WordKey {
+    uint64_t head;
+    uint16_t tail;
+};
+
+inline void gatherKeyChar(WordKey& cells, unsigned char c) {
+    uint32_t at = textPos - 1;
+    if (at < 8) cells.head |= uint64_t{c} << (8 * at);
+    else if (at < keyLength) cells.tail = static_cast<uint16_t>(cells.tail | c << (8 * (at - 8)));
+}
+
+// Blanks the key cells after a shorter word, in symText and in `cells`.
+void padKeyCells(WordKey& cells, uint32_t length) {
+    constexpr uint64_t blanks = 0x2020202020202020u;
+    if (length < 8) cells.head |= blanks & ~((uint64_t{1} << (8 * length)) - 1);
+    if (length < 10) {
+        uint32_t tailLength = length < 8 ? 0 : length - 8;
+        cells.tail = static_cast<uint16_t>(cells.tail | (0x2020u & ~((1u << (8 * tailLength)) - 1)));
+    }
+    std::memcpy(st.symText + 1, &cells.head, sizeof cells.head);
+    std::memcpy(st.symText + 9, &cells.tail, sizeof cells.tail);
+}
+
+bool sameKey(const char* entry, WordKey key) {
+    WordKey other;
+    std::memcpy(&other.head, entry, sizeof other.head);
+    std::memcpy(&other.tail, entry + 8, sizeof other.tail);
+    return other.head == key.head && other.tail == key.tail;
+}
+
+// The same entry as a search from entry 1 that ends at the sentinel, entry 40,
+// which holds the key: the 39 keywords differ from each other, so the slot
+// probe finds the one equal entry or none. Most names cannot be a keyword at
+// all by their length and first letter, and the probe is left out for them.
+void lookUpKeyword(WordKey cells, uint32_t length) {
+    padKeyCells(cells, length);
+    WordKey key{upperAscii(cells.head), static_cast<uint16_t>(upperAscii(cells.tail))};
+    char* sentinel = tables.keywordTable[keywordCount];
+    std::memcpy(sentinel, &key.head, sizeof key.head);
+    std::memcpy(sentinel + 8, &key.tail, sizeof key.tail);
+    st.symbol = tables.keywordSymbol[keywordCount];
+    uint32_t initials = tables.keywordInitials[length < keyLength ? length : keyLength];
+    unsigned letter = static_cast<unsigned>(key.head & 0xFF) - unsigned{'A'};
+    if (letter < 26 && ((initials >> letter) & 1u) == 0) return;
+    unsigned h = keywordHash(sentinel);
     for (;;) {
         uint8_t candidate = tables.keywordSlot[h];
-        if (candidate == 0) break;
-        if (std::memcmp(tables.keywordTable[candidate], key, keyLength) == 0) {
-            entry = candidate;
-            break;
+        if (candidate == 0) return;
+        if (sameKey(tables.keywordTable[candidate], key)) {
+            st.symbol = tables.keywordSymbol[candidate];
+            return;
         }
         h = (h + 1) & 127u;
     }
-    st.symbol = tables.keywordSymbol[entry];
 }
 
 // identifier -> letter { letter | digit | "_" }
 void scanWord() {
     st.symIsNumber = false;
     textPos = 1;
-    takeWord();
-    advanceWhile(st.identChars, [](unsigned char c) { storeWordChar(c); });
+    WordKey cells{0, 0};
+    auto take = [&cells](unsigned char c) {
+        gatherKeyChar(cells, c);
+        storeWordChar(c);
+    };
+    take(st.curChar);
+    advance();
+    advanceWhile(st.identChars, take);
     endWord();
-    for (int i = st.symLength + 1; i <= keyLength; ++i) st.symText[i] = ' ';
-    lookUpKeyword();
+    lookUpKeyword(cells, textPos - 1);
 }
 
 inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
@@ -226,17 +289,21 @@ void getSymbol() {
     st.prevScanned = st.symbol;
     st.symIsLong = false;
     for (;;) {
-        unsigned char c = st.curChar;
-        if (isBlank(c)) {
+        StartKind kind = sets.startKind[st.curChar];
+        if (kind == startBlank) {
             advanceWhile(sets.blanks, [](unsigned char) {});
             continue;
         }
         st.symLine = st.curCharLine;
-        if (!sets.start.has(c)) return singleCharacter();
-        if (isLetter(c)) return scanWord();
-        if (isDigit(c) || c == '#' || c == '$') return scanNumber();
-        if (c == '\'' || c == '"') return scanString();
-        if (scanPunctuation()) return;
+        switch (kind) {
+        case startWord: return scanWord();
+        case startNumber: return scanNumber();
+        case startString: return scanString();
+        case startPunctuation:
+            if (scanPunctuation()) return;
+            break;
+        default: return singleCharacter();
+        }
     }
 }
 

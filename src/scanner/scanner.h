@@ -10,34 +10,36 @@
 
 // Reader: makes the next source character current in st.curChar.
 void advanceSlowly();
+// Sets sourceFastEnd for the reader's state: how far the current character may
+// move on by plain steps. Called by the reader after every other step, and by
+// whatever changes the input window or the verbatim mode.
+void aimFastPath();
+
+// True when the next step is a plain one: inside a line and its window, with an
+// ordinary character next in the source and no verbatim copy.
+inline bool plainStep() { return sourcePos < sourceFastEnd; }
+
 inline void advance() {
-    // The common case, inside a line and its window with an ordinary character
-    // next in the source: the current character moves on by one, no test more.
-    if (!st.lineEndPending && !st.nextIsLineStart && st.inColumn != 1 &&
-        st.inColumn <= st.inLastColumn && sourcePos != sourceEnd && *sourcePos >= 32 &&
-        !st.textEnded) {
+    if (plainStep()) {
         st.curChar = st.nextChar;
         st.curCharLine = st.nextCharLine;
         st.curIsLineStartBlank = false;
         st.inColumn = wrap16(st.inColumn + 1);
         st.nextChar = *sourcePos++;
         st.atLineStart = false;
-        if (st.verbatimMode) putChar(static_cast<char>(st.curChar));
         return;
     }
     advanceSlowly();
 }
 
 // Takes characters while the current one is in `set`: each is handed to
-// take(c), then the reader moves on, exactly as advance() one by one. Inside a
-// line the run is a walk over the source buffer with the reader's state in
-// locals (a character store may alias any global).
+// take(c), then the reader moves on, exactly as advance() one by one. The plain
+// steps are a walk over the source buffer with the reader's state in locals (a
+// character store may alias any global).
 template <typename Take>
 inline void advanceWhile(const CharSet& set, Take take) {
     while (set.has(st.curChar)) {
-        if (st.lineEndPending || st.nextIsLineStart || st.inColumn == 1 || st.textEnded ||
-            st.verbatimMode || st.inColumn > st.inLastColumn || sourcePos == sourceEnd ||
-            *sourcePos < 32) {
+        if (!plainStep()) {
             take(st.curChar);
             advance();
             continue;
@@ -45,15 +47,14 @@ inline void advanceWhile(const CharSet& set, Take take) {
         unsigned char cur = st.curChar;
         unsigned char next = st.nextChar;
         const unsigned char* pos = sourcePos;
-        const unsigned char* end = sourceEnd;
+        const unsigned char* const end = sourceFastEnd;
         int32_t column = st.inColumn;
-        const int32_t last = st.inLastColumn;
         for (;;) {
             take(cur);
             cur = next;
             next = *pos++;
             ++column;
-            if (!set.has(cur) || column > last || pos == end || *pos < 32) break;
+            if (!set.has(cur) || pos == end) break;
         }
         st.curChar = cur;
         st.nextChar = next;
