@@ -97,28 +97,32 @@ void setIndent(int16_t n) {
     st.indent = static_cast<int16_t>(v);
 }
 
+namespace {
+
+// The symbols of a list from its "(" up to and including the first ")".
+void emitThroughParenthesis() {
+    do {
+        emitSymbol();
+        getSymbol();
+    } while (st.symbol != symRParen);
+    emitSymbol();
+    getSymbol();
+}
+
+} // namespace
+
 // paren list -> "(" symbols ")", aligned behind the "(" or on lines of its own
 void emitParenList() {
     int8_t savedContinuation = st.continuationIndent;
     if (st.alignColumn > 0) {
         st.continuationIndent =
             wrap8(static_cast<int32_t>(st.gapWidth) + st.column + 1 - st.indent - st.leftMargin);
-        do {
-            emitSymbol();
-            getSymbol();
-        } while (st.symbol != symRParen);
-        emitSymbol();
-        getSymbol();
+        emitThroughParenthesis();
     } else {
         st.continuationIndent = 1;
         setIndent(wrap16(st.indentLevel + st.indentStep));
         newLine();
-        do {
-            emitSymbol();
-            getSymbol();
-        } while (st.symbol != symRParen);
-        emitSymbol();
-        getSymbol();
+        emitThroughParenthesis();
         setIndent(wrap16(st.indentLevel - st.indentStep));
     }
     st.continuationIndent = savedContinuation;
