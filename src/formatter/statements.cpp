@@ -57,16 +57,25 @@ void formatControlled(BodyContext& body, StatementFrame& f) {
     tryJoin(st.compactLayout, f, f.start, bodyBreak, st.cellsWritten, st.gapWidth);
 }
 
-void formatElsePart(BodyContext& body, StatementFrame& f) {
-    takeName(f);
+// THEN or ELSE on a line of its own, its statement one step deeper, and the
+// join of that statement onto the keyword's line. Returns the keyword's line
+// break; bodyCell receives the cell before the statement's first line break.
+int64_t formatKeywordPart(BodyContext& body, StatementFrame& f, int64_t& bodyCell) {
     newLine();
-    int64_t elseBreak = st.cellsWritten;
+    int64_t keywordBreak = st.cellsWritten;
     emitAndRead();
-    int64_t elseBody = nextCell();
+    bodyCell = nextCell();
     uint8_t x = nested(body, f);
     f.pendingExtra = x;
     f.totalExtra = wrap16(f.totalExtra + x);
-    tryJoin(st.compactLayout, f, elseBreak, elseBody, st.cellsWritten, st.gapWidth);
+    tryJoin(st.compactLayout, f, keywordBreak, bodyCell, st.cellsWritten, st.gapWidth);
+    return keywordBreak;
+}
+
+void formatElsePart(BodyContext& body, StatementFrame& f) {
+    takeName(f);
+    int64_t elseBody;
+    int64_t elseBreak = formatKeywordPart(body, f, elseBody);
     f.pendingExtra = f.totalExtra;
     if (f.lastFit) tryJoin(st.compactLayout, f, f.start, elseBreak, st.cellsWritten, st.statementGap);
 }
@@ -76,14 +85,8 @@ void formatIf(BodyContext& body, StatementFrame& f) {
     takeName(f);
     do emitAndRead();
     while (st.symbol != symThen);
-    newLine();
-    int64_t thenBreak = st.cellsWritten;
-    emitAndRead();
-    int64_t thenBody = nextCell();
-    uint8_t x = nested(body, f);
-    f.pendingExtra = x;
-    f.totalExtra = x;
-    tryJoin(st.compactLayout, f, thenBreak, thenBody, st.cellsWritten, st.gapWidth);
+    int64_t thenBody;
+    int64_t thenBreak = formatKeywordPart(body, f, thenBody); // totalExtra starts at 0
     bool thenJoined = st.compactLayout && st.layoutOn && f.lastFit;
     if (thenJoined) tryJoin(st.compactLayout, f, f.start, thenBreak, st.cellsWritten, st.statementGap);
     if (st.symbol == symElse) {
