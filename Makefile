@@ -36,10 +36,10 @@ test:
 slow:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -L slow
+	cd build-asan && ctest -V -L slow
 	cmake -S . -B build-slow -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-slow -j $(JOBS)
-	cd build-slow && ctest --output-on-failure -R '^slow[.]large_stream$$'
+	cd build-slow && ctest -V -R '^slow[.]large_stream$$'
 
 # The fuzz target: the library with coverage and both sanitizers.
 fuzz-build:

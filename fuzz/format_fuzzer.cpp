@@ -2,9 +2,9 @@
 // first byte picks the VERSION (1 to 4) and a directive-rich comment put in
 // front of the rest. A run must end with one of the statuses the program
 // knows, say why when it ends with a message (the message closes the result's
-// last line, which may begin with text the message cut short), and, when it
-// formats to the end with layout and output on, keep every symbol of the
-// source.
+// last line, which may begin with text the message cut short), give the same
+// when run again, and, when it formats to the end with layout and output on,
+// keep every symbol of the source.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -73,10 +73,8 @@ void checkRun(int status, int version, const std::string& source, const MemorySt
     }
     if (!memory.errors.empty()) fault("status 0 with standard error", "", source, memory);
     symbols::SymbolScan scan = symbols::scanSymbols(source, version);
-    symbols::CheckPlan plan = symbols::planCheck(scan);
-    if (!plan.applies) return;
-    std::string difference = symbols::compareSymbols(scan, memory.output, version, plan.numbers);
-    if (!difference.empty()) fault("symbols differ", difference, source, memory);
+    symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
+    if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
 }
 
 } // namespace
@@ -92,5 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
     int status = runPasindent(args, &memory);
     checkRun(status, version, source, memory);
+
+    // Every run starts from a clean state: for a quarter of the inputs the
+    // same run again, right after the first, must give the same.
+    if (size % 4 == 0) {
+        MemoryStreams again;
+        again.input = source;
+        int secondStatus = runPasindent(args, &again);
+        if (secondStatus != status || again.output != memory.output || again.errors != memory.errors)
+            fault("a second run differs", "second result:\n" + again.output, source, memory);
+    }
     return 0;
 }

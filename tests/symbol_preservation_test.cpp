@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +88,24 @@ TEST(TestTokenizer, ReadsWhichDirectivesAListSets) {
     EXPECT_EQ(scan.directives[1].sign, '+');
 }
 
+// The check itself, on results written by hand: it finds a lost or glued
+// symbol, and what follows the final period, which the program never reads,
+// does not count, directives included.
+TEST(TestCheck, FindsALostOrGluedSymbolAndIgnoresTextAfterTheEnd) {
+    const char kept[] = "\nprogram p;\n\nbegin\n   x := a b\nend (*p*).\n";
+    const char lost[] = "\nprogram p;\n\nbegin\n   x := a\nend (*p*).\n";
+    const char glued[] = "\nprogram p;\n\nbegin\n   x := ab\nend (*p*).\n";
+    symbols::SymbolScan plain = symbols::scanSymbols("program p; begin x := a b end. y", 4);
+    EXPECT_EQ(symbols::checkSymbols(plain, kept, 4).fault, "");
+    EXPECT_NE(symbols::checkSymbols(plain, lost, 4).fault, "");
+    EXPECT_NE(symbols::checkSymbols(plain, glued, 4).fault, "");
+    symbols::SymbolScan directives =
+        symbols::scanSymbols("program p; begin x := a b end. (*[N 1,1>]*) {[C+]}", 4);
+    symbols::Verdict verdict = symbols::checkSymbols(directives, kept, 4);
+    EXPECT_TRUE(verdict.applies);
+    EXPECT_EQ(verdict.fault, "");
+}
+
 // ------------------------------------------------ runs of the program
 
 struct FormatRun {
@@ -105,28 +124,22 @@ FormatRun formatInMemory(const std::string& source, const std::vector<std::strin
     return run;
 }
 
-// The check over one source, or the reason why it does not apply.
-struct Verdict {
-    bool applies = false;
-    std::string skipReason;
-    std::string fault;
-};
-
-Verdict checkPreservation(const std::string& source, int version,
-                          const std::vector<std::string>& args) {
-    Verdict verdict;
+// The check over one source, or the reason why it does not apply. A run that
+// ends with a message is a fault only where the check applies.
+symbols::Verdict checkPreservation(const std::string& source, int version,
+                                   const std::vector<std::string>& args) {
     symbols::SymbolScan scan = symbols::scanSymbols(source, version);
-    symbols::CheckPlan plan = symbols::planCheck(scan);
-    if (!plan.applies) {
-        verdict.skipReason = plan.reason;
-        return verdict;
-    }
     FormatRun run = formatInMemory(source, args);
-    verdict.applies = true;
-    if (run.status != statusOk)
-        verdict.fault = "status " + std::to_string(run.status) + ", errors: " + run.errors;
-    else
-        verdict.fault = symbols::compareSymbols(scan, run.result, version, plan.numbers);
+    symbols::Verdict verdict;
+    if (run.status == statusOk) {
+        verdict = symbols::checkSymbols(scan, run.result, version);
+    } else {
+        symbols::CheckPlan plan = symbols::planCheck(scan);
+        verdict.applies = plan.applies;
+        verdict.reason = plan.reason;
+        if (plan.applies)
+            verdict.fault = "status " + std::to_string(run.status) + ", errors: " + run.errors;
+    }
     if (!verdict.fault.empty()) verdict.fault += "\nresult:\n" + run.result;
     return verdict;
 }
@@ -140,6 +153,9 @@ struct SourceFile {
     std::vector<std::string> args;
     bool formatsToTheEnd = true;
 };
+
+// Shown by the test runner in place of the record's bytes.
+void PrintTo(const SourceFile& file, std::ostream* os) { *os << file.path.string(); }
 
 std::string testName(std::string name) {
     std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
@@ -201,8 +217,8 @@ class SourceFiles : public testing::TestWithParam<SourceFile> {};
 TEST_P(SourceFiles, KeepEverySymbol) {
     const SourceFile& file = GetParam();
     if (!file.formatsToTheEnd) GTEST_SKIP() << "the case ends with a message";
-    Verdict verdict = checkPreservation(readFile(file.path), file.version, file.args);
-    if (!verdict.applies) GTEST_SKIP() << verdict.skipReason;
+    symbols::Verdict verdict = checkPreservation(readFile(file.path), file.version, file.args);
+    if (!verdict.applies) GTEST_SKIP() << verdict.reason;
     EXPECT_TRUE(verdict.fault.empty()) << file.path << ": " << verdict.fault;
 }
 
@@ -235,12 +251,21 @@ const CornerCase cornerCases[] = {
     {"a double-dash comment wider than the line", 4,
      "program p;\nbegin x := 1 -- word word word word word word word word word word word "
      "word word word tail\nend.\n"},
+    {"a closer whose star reaches the margin", 4,
+     "program p; {[W 1,20]}\nbegin x := 1 (* a b cd*) end.\n"},
+    {"a directive list that runs past a brace, its opener at the margin", 4,
+     "program p; {[W 1,20]}\nbegin abcdefghi := 12 {[}]} end.\n"},
+    {"an exponent letter before a sign under G 0", 4,
+     "program p; {[G 0]}\nbegin x := 5C + 1; y := 17B - 2 end.\n"},
+    {"a name before an underscore under G 0", 4, "program p; {[G 0]}\nbegin x := y _z end.\n"},
+    {"IMPLEMENTATION between two names under G 0", 4,
+     "program p; {[G 0]}\nbegin x implementation y end.\n"},
 };
 
 TEST(SymbolsAtCorners, StayAsTheSourceWroteThem) {
     for (const CornerCase& c : cornerCases) {
         std::vector<std::string> args = {"/VERSION:" + std::to_string(c.version)};
-        Verdict verdict = checkPreservation(c.source, c.version, args);
+        symbols::Verdict verdict = checkPreservation(c.source, c.version, args);
         EXPECT_TRUE(verdict.applies) << c.what;
         EXPECT_TRUE(verdict.fault.empty()) << c.what << ": " << verdict.fault;
     }

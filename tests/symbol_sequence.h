@@ -14,6 +14,7 @@
 // comment's start is read far enough to know which directives it sets.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,8 +35,10 @@ struct Directive {
 
 struct SymbolScan {
     std::vector<std::string> symbols;
+    std::vector<size_t> offsets; // source byte offset of each symbol
     std::vector<Directive> directives;
     bool unclosed = false; // a string, comment or directive list runs to the end
+    size_t unclosedAt = SIZE_MAX; // where that string or comment begins
 };
 
 // ------------------------------------------------------------ delivery
@@ -84,6 +87,7 @@ struct Scanner {
     int version = 4;
     SymbolScan out;
     bool afterEnd = false; // the last symbol was END, with no comment since
+    size_t start = 0;      // source offset of the symbol or comment being read
 
     bool atEnd() const { return pos >= in->chars.size(); }
     char cur() const { return atEnd() ? '\0' : in->chars[pos]; }
@@ -110,6 +114,11 @@ inline bool isInDigitSet(char c, char set) {
     case 'b': return c == '0' || c == '1';
     default: return isDigit(c);
     }
+}
+
+inline void markUnclosed(Scanner& s) {
+    if (!s.out.unclosed) s.out.unclosedAt = s.start;
+    s.out.unclosed = true;
 }
 
 // Takes the current character into a symbol; a line end counts as a blank.
@@ -156,10 +165,7 @@ inline void scanString(Scanner& s, std::string& text) {
     take(s, text);
     for (;;) {
         while (!s.atEnd() && s.cur() != quote) take(s, text);
-        if (s.atEnd()) {
-            s.out.unclosed = true;
-            return;
-        }
+        if (s.atEnd()) return markUnclosed(s);
         take(s, text);
         if (s.cur() != quote) return;
         take(s, text);
@@ -245,7 +251,7 @@ inline void skipToCloser(Scanner& s, int form) {
             if (s.cur() == closer) return void(++s.pos);
         }
     }
-    s.out.unclosed = true;
+    markUnclosed(s);
 }
 
 // The opener has been passed: a '$' compiler directive runs to the first '*',
@@ -257,10 +263,7 @@ inline void skipComment(Scanner& s, int form) {
         while (!s.atEnd() && s.cur() != '*' && s.cur() != '[' && s.cur() != '}') ++s.pos;
     }
     if (s.cur() == '[') readDirectiveList(s);
-    if (s.atEnd()) {
-        s.out.unclosed = true;
-        return;
-    }
+    if (s.atEnd()) return markUnclosed(s);
     skipToCloser(s, form);
     s.afterEnd = false;
 }
@@ -276,6 +279,7 @@ inline void takePair(Scanner& s, std::string& text, char second) {
 // Reads one symbol or comment at the current character (not a blank).
 inline void scanOne(Scanner& s) {
     std::string text;
+    s.start = s.offset();
     char c = s.cur();
     char n = s.peek();
     if (isLetter(c)) {
@@ -310,6 +314,7 @@ inline void scanOne(Scanner& s) {
     }
     s.afterEnd = isLetter(text[0]) && isEndWord(text);
     s.out.symbols.push_back(std::move(text));
+    s.out.offsets.push_back(s.start);
 }
 
 // The symbols of a text in a dialect (VERSION 1 to 4), comments skipped.
@@ -353,14 +358,16 @@ inline bool numbersEveryLine(const SymbolScan& scan, const Directive& d) {
     return true;
 }
 
-// Decides whether the symbols of a run over this source can be compared: the
-// layout and the output stay on (no C, D or F directive), no input window cuts
-// lines, and line numbers, if any, number every line of the result.
-inline CheckPlan planCheck(const SymbolScan& scan) {
+// Decides whether the symbols of a run that read the source up to `limit` (a
+// byte offset) can be compared: the layout and the output stay on (no C, D or
+// F directive), no input window cuts lines, line numbers, if any, number every
+// line of the result, and no string or comment runs to the end of the text.
+inline CheckPlan planCheck(const SymbolScan& scan, size_t limit = SIZE_MAX) {
     CheckPlan plan;
-    if (scan.unclosed) return plan.reason = "a string or comment is not closed", plan;
+    if (scan.unclosedAt < limit) return plan.reason = "a string or comment is not closed", plan;
     const Directive* numbering = nullptr;
     for (const Directive& d : scan.directives) {
+        if (d.offset >= limit) break;
         if (d.letter == 'C' || d.letter == 'D' || d.letter == 'F')
             return plan.reason = std::string("directive ") + d.letter, plan;
         if (d.letter == 'R' && cutsLines(d)) return plan.reason = "directive R", plan;
@@ -415,14 +422,11 @@ inline std::string showSymbols(const std::vector<std::string>& list, size_t from
     return out;
 }
 
-// Empty when the result holds the source's symbols up to and including its
-// final END, then the closing period; otherwise a description of the first
-// difference.
-inline std::string compareSymbols(const SymbolScan& source, std::string_view result,
-                                  int version, LineNumbers numbers) {
-    SymbolScan formatted = scanSymbols(stripLineNumbers(result, numbers), version);
+// The first difference between the source's symbols and the result's, which
+// must be the source's up to an END and then the period.
+inline std::string describeDifference(const std::vector<std::string>& s,
+                                      const SymbolScan& formatted) {
     const std::vector<std::string>& r = formatted.symbols;
-    const std::vector<std::string>& s = source.symbols;
     if (formatted.unclosed) return "the result has an unclosed string or comment";
     if (r.size() < 2 || r.back() != "." || !isEndWord(r[r.size() - 2]))
         return "the result does not end with END and the period: " +
@@ -434,10 +438,63 @@ inline std::string compareSymbols(const SymbolScan& source, std::string_view res
         return "symbol " + std::to_string(i + 1) + " differs: source " +
                showSymbols(s, from, i + 5) + ", result " + showSymbols(r, from, i + 5);
     }
-    if (n >= s.size() || s[n] != ".")
-        return "the source has no period after the result's last END: " +
-               showSymbols(s, n < 4 ? 0 : n - 4, n + 2);
-    return "";
+    return "the source has no period after the result's last END: " +
+           showSymbols(s, n < 4 ? 0 : n - 4, n + 2);
+}
+
+struct Verdict {
+    bool applies = false;
+    std::string reason; // why no comparison was possible
+    std::string fault;  // empty when every symbol was kept
+};
+
+// Compares the result of a run that formatted to the end with its source.
+// The run stopped at an END followed by a period, so the result must be the
+// source's symbols up to one such END, and its period. What the source holds
+// after that period was never read: its directives do not count.
+inline Verdict checkSymbols(const SymbolScan& source, std::string_view result, int version) {
+    Verdict verdict;
+    const std::vector<std::string>& s = source.symbols;
+    SymbolScan formatted[3];
+    bool scanned[3] = {false, false, false};
+    size_t lastMode = 0;
+    for (size_t j = 1; j < s.size(); ++j) {
+        if (s[j] != "." || !isEndWord(s[j - 1])) continue;
+        CheckPlan plan = planCheck(source, source.offsets[j]);
+        if (!plan.applies) {
+            // The run may have gone on to this END or beyond: nothing to compare.
+            verdict.applies = false;
+            verdict.reason = plan.reason;
+            return verdict;
+        }
+        verdict.applies = true;
+        size_t mode = static_cast<size_t>(plan.numbers);
+        if (!scanned[mode]) {
+            formatted[mode] = scanSymbols(stripLineNumbers(result, plan.numbers), version);
+            scanned[mode] = true;
+        }
+        lastMode = mode;
+        const std::vector<std::string>& r = formatted[mode].symbols;
+        if (!formatted[mode].unclosed && r.size() == j + 1 &&
+            std::equal(r.begin(), r.end(), s.begin()))
+            return verdict;
+    }
+    // No END matched. Where a directive or an unclosed comment further on
+    // changes what the program reads, its final END may be one that this
+    // tokenizer never sees: nothing to compare.
+    CheckPlan whole = planCheck(source);
+    if (!whole.applies) {
+        verdict.applies = false;
+        verdict.reason = whole.reason;
+        return verdict;
+    }
+    if (!verdict.applies) {
+        lastMode = static_cast<size_t>(whole.numbers);
+        formatted[lastMode] = scanSymbols(stripLineNumbers(result, whole.numbers), version);
+        verdict.applies = true;
+    }
+    verdict.fault = describeDifference(s, formatted[lastMode]);
+    return verdict;
 }
 
 } // namespace symbols

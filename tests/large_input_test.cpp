@@ -1,0 +1,265 @@
+// Large inputs through the real program. The two long runs take minutes and
+// run only with PASINDENT_SLOW set (`make slow`, tests/slow/): a generated
+// source whose result is more than 2^31 characters, streamed through pipes in
+// constant memory with an exact length and a correct head and tail; and every
+// Pascal file of Debian's fpc-source package, each within a time limit, with no
+// crash, no sanitizer report and every symbol kept where the check applies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "driver/driver.h"
+#include "platform/platform.h"
+#include "symbol_sequence.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+bool slowRunsWanted() {
+    const char* value = std::getenv("PASINDENT_SLOW");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+// ------------------------------------------------------------ the stream
+
+// One repeated piece of the generated program's body: an IF with a compound
+// ELSE (name comment), a WHILE, and a CASE whose END is commented.
+const char streamHead[] = "program big;\nvar alpha, beta, gamma: integer;\nbegin\n";
+const char streamUnit[] =
+    "if alpha > beta then gamma := alpha else begin gamma := beta; beta := alpha end;\n"
+    "while gamma < 10 do gamma := gamma + 1;\n"
+    "case gamma of 1: alpha := 2; 2, 3: begin alpha := 3 end end;\n";
+const char streamTail[] = "alpha := 0\nend.\n";
+
+std::string streamSource(uint64_t units) {
+    std::string text = streamHead;
+    for (uint64_t i = 0; i < units; ++i) text += streamUnit;
+    return text + streamTail;
+}
+
+std::string formatInMemory(const std::string& source) {
+    MemoryStreams memory;
+    memory.input = source;
+    EXPECT_EQ(runPasindent({}, &memory), statusOk);
+    return memory.output;
+}
+
+// Feeds the source to the child's standard input, then closes it.
+void feedStream(int fd, uint64_t units) {
+    std::string chunk;
+    for (int i = 0; i < 4096; ++i) chunk += streamUnit;
+    bool alive = child::writeAll(fd, streamHead);
+    uint64_t left = units;
+    while (alive && left >= 4096) {
+        alive = child::writeAll(fd, chunk);
+        left -= 4096;
+    }
+    for (; alive && left > 0; --left) alive = child::writeAll(fd, streamUnit);
+    if (alive) child::writeAll(fd, streamTail);
+    close(fd);
+}
+
+struct StreamResult {
+    uint64_t bytes = 0;
+    std::string head;
+    std::string tail;
+};
+
+// Reads the child's result, keeping its length, its first and its last bytes.
+StreamResult drainStream(int fd, size_t keep) {
+    StreamResult r;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        r.bytes += static_cast<uint64_t>(n);
+        size_t got = static_cast<size_t>(n);
+        if (r.head.size() < keep) r.head.append(buffer.data(), std::min(got, keep - r.head.size()));
+        r.tail.append(buffer.data(), got);
+        if (r.tail.size() > 2 * keep) r.tail.erase(0, r.tail.size() - keep);
+    }
+    if (r.tail.size() > keep) r.tail.erase(0, r.tail.size() - keep);
+    close(fd);
+    return r;
+}
+
+TEST(SlowLargeInput, StreamsMoreThan2GiBInConstantMemory) {
+    if (!slowRunsWanted()) GTEST_SKIP() << "a long run: set PASINDENT_SLOW=1 (make slow)";
+    // The result grows by the same number of bytes with every unit: measure it
+    // on small sources and predict the length of the big one.
+    const uint64_t one = formatInMemory(streamSource(1)).size();
+    const uint64_t perUnit = formatInMemory(streamSource(2)).size() - one;
+    const std::string sample = formatInMemory(streamSource(400));
+    ASSERT_EQ(sample.size(), one + 399 * perUnit);
+    const uint64_t target = (uint64_t{1} << 31) + (uint64_t{1} << 20);
+    const uint64_t units = (target - one) / perUnit + 2;
+    const uint64_t expected = one + (units - 1) * perUnit;
+    const size_t keep = 8192;
+    ASSERT_GT(sample.size(), 2 * keep);
+
+    signal(SIGPIPE, SIG_IGN);
+    child::TempDir dir;
+    child::Setup setup;
+    setup.stdinPipe = true;
+    setup.stdoutPipe = true;
+    setup.stderrPath = (dir.path() / "stderr").string();
+    child::Child c = child::spawn(setup);
+    ASSERT_GT(c.pid, 0);
+    std::thread feeder(feedStream, c.stdinFd, units);
+    StreamResult r = drainStream(c.stdoutFd, keep);
+    feeder.join();
+    child::End end = child::wait(c.pid);
+
+    std::cout << "stream: " << units << " units, " << r.bytes << " result bytes, peak RSS "
+              << end.peakRssKb << " KiB" << (sanitized ? " (sanitized build)" : "") << "\n";
+    RecordProperty("result_bytes", std::to_string(r.bytes));
+    RecordProperty("peak_rss_kib", std::to_string(end.peakRssKb));
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(child::readFile(setup.stderrPath), "");
+    EXPECT_GT(r.bytes, uint64_t{1} << 31);
+    EXPECT_EQ(r.bytes, expected);
+    EXPECT_EQ(r.head, sample.substr(0, keep));
+    EXPECT_EQ(r.tail, sample.substr(sample.size() - keep));
+    if (!sanitized) {
+        EXPECT_LT(end.peakRssKb, 8 * 1024);
+    }
+}
+
+// ------------------------------------------------------------ fpc-source
+
+const char fpcSourceRoot[] = "/usr/share/fpcsrc/3.2.2";
+
+std::vector<fs::path> pascalFiles(const fs::path& root) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::string ext = it->path().extension().string();
+        if (ext == ".pas" || ext == ".pp" || ext == ".inc") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool hasSanitizerReport(const std::string& errors) {
+    return errors.find("Sanitizer") != std::string::npos ||
+           errors.find("runtime error:") != std::string::npos;
+}
+
+std::string lastLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    size_t start = text.find_last_of("\r\n");
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// The message a run stopped with, its numbers left out so that like runs group.
+std::string messageKind(const std::string& errors, const std::string& result) {
+    std::string line = lastLine(errors.empty() ? result : errors);
+    std::string kind;
+    bool inNumber = false;
+    for (char ch : line) {
+        bool digit = ch >= '0' && ch <= '9';
+        if (!digit) kind += ch;
+        else if (!inNumber) kind += 'N';
+        inNumber = digit;
+    }
+    size_t cut = kind.find(" *** ");
+    if (cut == std::string::npos) cut = kind.find("*** ");
+    return cut == std::string::npos ? kind : kind.substr(cut);
+}
+
+struct FpcTally {
+    std::mutex lock;
+    size_t files = 0;
+    size_t reachedEnd = 0;
+    size_t symbolsChecked = 0;
+    std::map<std::string, size_t> stopped;
+    std::vector<std::string> faults;
+};
+
+// One file: the program under a time limit, its result in the scratch directory.
+void formatOneFile(const fs::path& file, const fs::path& scratch, size_t index, FpcTally& tally) {
+    fs::path result = scratch / ("r" + std::to_string(index));
+    fs::path errors = scratch / ("e" + std::to_string(index));
+    child::Setup setup;
+    setup.program = "/usr/bin/timeout";
+    setup.args = {"-s", "KILL", "10", PASINDENT_BINARY, "--", file.string(), result.string()};
+    setup.stderrPath = errors.string();
+    child::End end = child::run(setup);
+    std::string err = child::readFile(errors);
+    std::string out = child::readFile(result);
+    fs::remove(errors);
+    fs::remove(result);
+
+    std::string fault;
+    if (!end.exited || end.code == 137 || end.code == 124) fault = "no end within 10 s";
+    else if (hasSanitizerReport(err)) fault = "sanitizer: " + err.substr(0, 300);
+    else if (end.code != 0 && end.code != 1) fault = "status " + std::to_string(end.code) + ": " + err;
+    bool checked = false;
+    if (fault.empty() && end.code == 0) {
+        symbols::SymbolScan scan = symbols::scanSymbols(child::readFile(file), 4);
+        symbols::Verdict verdict = symbols::checkSymbols(scan, out, 4);
+        checked = verdict.applies;
+        fault = verdict.fault;
+    }
+    std::lock_guard<std::mutex> hold(tally.lock);
+    ++tally.files;
+    if (!fault.empty()) tally.faults.push_back(file.string() + ": " + fault);
+    else if (end.code == 0) ++tally.reachedEnd;
+    else ++tally.stopped[messageKind(err, out)];
+    if (checked && fault.empty()) ++tally.symbolsChecked;
+}
+
+TEST(SlowFpcSource, EveryFileFormatsWithoutFault) {
+    if (!slowRunsWanted()) GTEST_SKIP() << "a long run: set PASINDENT_SLOW=1 (make slow)";
+    std::vector<fs::path> files = pascalFiles(fpcSourceRoot);
+    if (files.empty()) GTEST_SKIP() << "Debian's fpc-source-3.2.2 is not installed";
+    child::TempDir scratch;
+    FpcTally tally;
+    std::atomic<size_t> next{0};
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < files.size(); i = next++)
+                formatOneFile(files[i], scratch.path(), i, tally);
+        });
+    for (std::thread& t : pool) t.join();
+
+    std::cout << "fpc-source: " << tally.files << " files, " << tally.reachedEnd
+              << " reached the end (" << tally.symbolsChecked << " with every symbol checked), "
+              << tally.faults.size() << " faults\n";
+    for (const auto& [kind, count] : tally.stopped)
+        std::cout << "  stopped: " << count << " x \"" << kind << "\"\n";
+    RecordProperty("files", std::to_string(tally.files));
+    RecordProperty("reached_end", std::to_string(tally.reachedEnd));
+    EXPECT_EQ(tally.files, files.size());
+    for (size_t i = 0; i < tally.faults.size() && i < 20; ++i) ADD_FAILURE() << tally.faults[i];
+    EXPECT_EQ(tally.faults.size(), 0u);
+}
+
+} // namespace
