@@ -15,23 +15,17 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 
-class CommandLineErrors : public ::testing::Test {
+class CommandLineErrors : public TempDirTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pasindent-cmdline-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        TempDirTest::SetUp();
         fs::create_directories(dir / "Dir");
         fs::create_directories(dir / "sub");
         for (const char* name : {"x.pas", "Dir/Prog.pas"})
             std::ofstream(dir / name) << "program p;\nbegin\nend.\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
 };
 
 struct ErrorCase {
