@@ -24,7 +24,7 @@ all:
 	cmake --build build -j $(JOBS)
 
 demo: all
-	./build/pasindent examples/demo.pas
+	./build/pasindent -- examples/demo.pas
 
 test:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
