@@ -77,9 +77,6 @@ bool sourceIsFile(const std::string& otherName);
 // when that is a line feed alone. Nothing is consumed.
 bool sourceUsesLineFeeds();
 
-inline bool sourceAtEof() {
-    return sourcePos == sourceEnd && !sourceRefill();
-}
 // The next byte, or -1 at the end of the file; nothing is consumed.
 inline int sourcePeek() {
     if (sourcePos == sourceEnd && !sourceRefill()) return -1;

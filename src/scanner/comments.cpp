@@ -35,48 +35,27 @@ void lineAtLeftMargin() {
     st.indent = st.indentLevel;
 }
 
-// Copies up to the closer of the form; the closer itself is left current.
-void copyToCloser(int form) {
+// Moves through a comment up to the closer of its form with `step` (copying
+// or only reading); the closer itself is left current.
+template <typename Step>
+void toCloser(int form, Step step) {
     if (!hasFeature(6)) {
         for (;;) {
-            while (st.curChar != '*' && st.curChar != '}') commentChar();
+            while (st.curChar != '*' && st.curChar != '}') step();
             if (st.curChar == '}') return;
-            commentChar();
+            step();
             if (st.curChar == ')' || st.curChar == '}') return;
         }
     }
     if (form == 0) {
-        while (st.curChar != '}') commentChar();
+        while (st.curChar != '}') step();
     } else if (form == 3) {
-        while (!st.atLineStart) commentChar();
+        while (!st.atLineStart) step();
     } else {
         unsigned char closer = form == 1 ? ')' : '>';
         for (;;) {
-            while (st.curChar != '*') commentChar();
-            commentChar();
-            if (st.curChar == closer) return;
-        }
-    }
-}
-
-void skipToCloser(int form) {
-    if (!hasFeature(6)) {
-        for (;;) {
-            while (st.curChar != '*' && st.curChar != '}') advance();
-            if (st.curChar == '}') return;
-            advance();
-            if (st.curChar == ')' || st.curChar == '}') return;
-        }
-    }
-    if (form == 0) {
-        while (st.curChar != '}') advance();
-    } else if (form == 3) {
-        while (!st.atLineStart) advance();
-    } else {
-        unsigned char closer = form == 1 ? ')' : '>';
-        for (;;) {
-            while (st.curChar != '*') advance();
-            advance();
+            while (st.curChar != '*') step();
+            step();
             if (st.curChar == closer) return;
         }
     }
@@ -108,7 +87,7 @@ void copyComment(int form) {
     st.commentOpened = true;
     if (st.curChar == '$') passCompilerDirective();
     if (st.curChar == '[') readDirectives();
-    copyToCloser(form);
+    toCloser(form, commentChar);
     st.inLineComment = false;
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
@@ -118,7 +97,7 @@ void copyComment(int form) {
 }
 
 void skipComment(int form) {
-    skipToCloser(form);
+    toCloser(form, [] { advance(); });
     advance();
     st.prevSymbol = symComment;
 }
