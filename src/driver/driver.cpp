@@ -5,6 +5,7 @@
 #include <string>
 
 #include "args/args.h"
+#include "args/options.h"
 #include "driver/driver.h"
 #include "driver/state.h"
 #include "formatter/formatter.h"
@@ -145,7 +146,9 @@ constexpr size_t runStackSize = size_t{1} << 30;
 
 int runPasindent(const std::vector<std::string>& args, MemoryStreams* memory,
                  const std::string& programPath) {
-    platformBeginRun(memory, args, programPath);
+    std::vector<std::string> classic = args;
+    takeLongOptions(classic);
+    platformBeginRun(memory, classic, programPath);
     resetArgs();
     resetHelp();
     RunResult result;
