@@ -123,6 +123,9 @@ bool resultIsSource();
 
 // ---------------------------------------------------------- file existence
 
-// True when the named file can be opened for reading; a failure is not reported.
-bool platformFileCanBeRead(const std::string& name);
+// False only when nothing exists under the name (or a part of its path is no
+// directory); the file is never opened, so a named pipe keeps what its writer
+// sends for the one open that reads it. Whether it can be read shows when it
+// is opened.
+bool platformFileExists(const std::string& name);
 #include "platform/terminal.h"
