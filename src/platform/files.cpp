@@ -19,16 +19,18 @@ namespace {
 
 constexpr size_t sourceBufferSize = 256 * 1024;
 constexpr size_t resultBufferSize = 256 * 1024;
-constexpr size_t lineEndProbe = 64 * 1024;
+constexpr size_t lineEndProbeSize = 64 * 1024;
 
 unsigned char sourceBuffer[sourceBufferSize];
 unsigned char resultBuffer[resultBufferSize];
+unsigned char lineEndProbe[lineEndProbeSize]; // the rest of a regular file, looked through
 
 struct SourceFile {
     int fd = -1;
     bool isMemory = false;
     bool atEof = false;
-    bool known = false; // dev/ino below are valid
+    bool isRegular = false; // a regular file: may be looked through ahead of the reader
+    bool known = false;     // dev/ino below are valid
     dev_t dev = 0;
     ino_t ino = 0;
     std::string name;
@@ -190,6 +192,7 @@ void sourceOpen(const std::string& name) {
     }
     struct stat info {};
     if (fstat(source.fd, &info) == 0) {
+        source.isRegular = S_ISREG(info.st_mode);
         source.known = true;
         source.dev = info.st_dev;
         source.ino = info.st_ino;
@@ -216,26 +219,56 @@ bool sourceRefill() {
     return true;
 }
 
+// The first line-end character among the bytes: '\r', '\n', or 0 for none.
+static int firstLineEnd(const unsigned char* data, size_t size) {
+    const void* lf = std::memchr(data, '\n', size);
+    size_t beforeLf =
+        lf == nullptr ? size : static_cast<size_t>(static_cast<const unsigned char*>(lf) - data);
+    if (std::memchr(data, '\r', beforeLf) != nullptr) return '\r';
+    return lf == nullptr ? 0 : '\n';
+}
+
+// Reads more of a stream into the window, behind what it holds; false when
+// the buffer is full or the stream has ended. The reader has not moved yet.
+static bool sourceExtendWindow() {
+    size_t held = static_cast<size_t>(sourceEnd - sourceBuffer);
+    if (source.atEof || held == sourceBufferSize) return false;
+    size_t n = readSome(sourceBuffer + held, sourceBufferSize - held);
+    if (n == 0) {
+        source.atEof = true;
+        return false;
+    }
+    sourceEnd += n;
+    return true;
+}
+
+// The first line-end character of a regular file behind the window, looked
+// up with pread: the file's offset stays, and the memory needed stays small
+// however long the line. A read error is left for the reader to report.
+static int firstLineEndInFile() {
+    off_t offset = lseek(source.fd, 0, SEEK_CUR);
+    if (offset < 0) return 0;
+    for (;;) {
+        ssize_t n = pread(source.fd, lineEndProbe, lineEndProbeSize, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        int end = firstLineEnd(lineEndProbe, static_cast<size_t>(n));
+        if (end != 0) return end;
+        offset += n;
+    }
+}
+
 bool sourceUsesLineFeeds() {
-    // Called before anything was consumed: the probe fills the buffer's start.
-    if (!source.isMemory && source.fd >= 0) {
-        unsigned char* end = const_cast<unsigned char*>(sourceEnd);
-        while (!source.atEof && static_cast<size_t>(end - sourceBuffer) < lineEndProbe &&
-               std::memchr(sourceBuffer, '\r', static_cast<size_t>(end - sourceBuffer)) == nullptr &&
-               std::memchr(sourceBuffer, '\n', static_cast<size_t>(end - sourceBuffer)) == nullptr) {
-            size_t n = readSome(end, lineEndProbe - static_cast<size_t>(end - sourceBuffer));
-            if (n == 0) source.atEof = true;
-            end += n;
-        }
-        sourceEnd = end;
+    if (sourcePos == sourceEnd) sourceRefill();
+    int end = firstLineEnd(sourcePos, static_cast<size_t>(sourceEnd - sourcePos));
+    if (source.isMemory || source.fd < 0) return end != '\r';
+    while (end == 0 && !source.isRegular) {
+        const unsigned char* seen = sourceEnd;
+        if (!sourceExtendWindow()) break;
+        end = firstLineEnd(seen, static_cast<size_t>(sourceEnd - seen));
     }
-    size_t size = static_cast<size_t>(sourceEnd - sourcePos);
-    if (size > lineEndProbe) size = lineEndProbe;
-    for (size_t i = 0; i < size; ++i) {
-        if (sourcePos[i] == '\n') return true;
-        if (sourcePos[i] == '\r') return false;
-    }
-    return false;
+    if (end == 0 && source.isRegular && !source.atEof) end = firstLineEndInFile();
+    return end != '\r';
 }
 
 bool sourceIsFile(const std::string& otherName) {

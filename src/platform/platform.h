@@ -73,8 +73,10 @@ extern const unsigned char* sourceFastEnd;
 // True when the source names the same file as `otherName` (device and inode).
 bool sourceIsFile(const std::string& otherName);
 
-// Looks at most the first 64 KiB of the source for its first line end; true
-// when that is a line feed alone. Nothing is consumed.
+// False when the source's first line end is a CR (alone or before LF), true
+// otherwise, also when it has no line end at all. A regular file is searched
+// to its end if need be; a stream is judged on what fits into the source
+// buffer. Nothing is consumed.
 bool sourceUsesLineFeeds();
 
 // The next byte, or -1 at the end of the file; nothing is consumed.
