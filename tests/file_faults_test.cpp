@@ -61,6 +61,88 @@ TEST(FileFaults, FullFileSystemKeepsTheOldResult) {
     EXPECT_EQ(child::temporaryFiles(dir.path() / "tiny"), std::vector<std::string>{});
 }
 
+// The file system is filled so that from no block up to a few more than the
+// result needs are left (17 levels): the run either writes the whole result
+// or fails at its last write with one line and status 3, the old result
+// kept; never is a temporary file left behind.
+TEST(FileFaults, EveryFillLevelEndsWithTheWholeResultOrTheOldOne) {
+    child::TempDir dir;
+    TinyFileSystem tiny(dir.path() / "tiny", "256k");
+    if (!tiny.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const std::string source = programOf(1700);
+    child::writeFile(dir.path() / "s.pas", source);
+    Outcome roomy = runIn(dir.path(), {"--", "s.pas", "whole.pas"});
+    ASSERT_EQ(roomy.end.code, 0) << roomy.err;
+    const std::string whole = child::readFile(dir.path() / "whole.pas");
+    ASSERT_EQ(whole.substr(whole.size() - 13), "end (*big*).\n");
+
+    const uint64_t resultBlocks = (whole.size() + tiny.blockSize() - 1) / tiny.blockSize();
+    const std::string old = "the old result\n";
+    int failed = 0, written = 0;
+    for (uint64_t left = 0; left <= resultBlocks + 4; ++left) {
+        SCOPED_TRACE("blocks left: " + std::to_string(left));
+        child::writeFile(dir.path() / "tiny" / "r.pas", old);
+        ASSERT_TRUE(tiny.leaveFree(left));
+        Outcome o = runIn(dir.path(), {"--", "s.pas", "tiny/r.pas"});
+        EXPECT_TRUE(o.end.exited);
+        if (o.end.code == 0) {
+            ++written;
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), whole);
+        } else {
+            ++failed;
+            EXPECT_EQ(o.end.code, 3);
+            EXPECT_EQ(o.err, "pasindent: tiny/r.pas: No space left on device\n");
+            EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), old);
+        }
+        EXPECT_EQ(filerun::entriesOf(dir.path() / "tiny"),
+                  (std::vector<std::string>{"filler", "r.pas"}));
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(written, 0);
+}
+
+// The source comes through a pipe; once the first part of the result is in
+// the temporary file, the file system is filled up, and the rest of the
+// source follows. The write after that fails: status 3, the old result kept,
+// the temporary file gone.
+TEST(FileFaults, ADiskThatFillsMidRunKeepsTheOldResult) {
+    child::TempDir dir;
+    TinyFileSystem tiny(dir.path() / "tiny", "2m");
+    if (!tiny.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    signal(SIGPIPE, SIG_IGN); // the program may have ended before it read everything
+    const std::string old = "the old result\n";
+    child::writeFile(dir.path() / "tiny" / "r.pas", old);
+
+    child::Setup setup;
+    setup.args = {"--", "-", "tiny/r.pas"};
+    setup.dir = dir.path().string();
+    setup.stdinPipe = true;
+    setup.stderrPath = (dir.path() / "stderr").string();
+    child::Child c = child::spawn(setup);
+    ASSERT_GT(c.pid, 0);
+    std::string source = programOf(60000); // a result of about 1 MB, written in parts
+    const size_t half = source.size() / 2;
+    ASSERT_TRUE(child::writeAll(c.stdinFd, source.substr(0, half)));
+    bool partWritten = false;
+    for (int i = 0; i < 2000 && !partWritten; ++i) {
+        for (const std::string& name : child::temporaryFiles(dir.path() / "tiny"))
+            partWritten = fs::file_size(dir.path() / "tiny" / name) > 0;
+        if (!partWritten) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(partWritten);
+    EXPECT_TRUE(tiny.leaveFree(0));
+    child::writeAll(c.stdinFd, source.substr(half));
+    close(c.stdinFd);
+    child::End end = filerun::waitAtMost(c.pid, 60);
+
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 3);
+    EXPECT_EQ(child::readFile(setup.stderrPath), "pasindent: tiny/r.pas: No space left on device\n");
+    EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), old);
+    EXPECT_EQ(filerun::entriesOf(dir.path() / "tiny"), (std::vector<std::string>{"filler", "r.pas"}));
+}
+
 // ------------------------------------------------------------ signals
 
 // The program reads a long source from a pipe; while it waits for more, the

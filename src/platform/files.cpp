@@ -1,11 +1,8 @@
 // Source and result files. The source is read through a large buffer; the
 // result is written through one. A regular result is written to a temporary file
-// beside it and renamed over it only when the run succeeds, so an interrupted or
-// failed run never damages the user's file.
+// beside it and renamed over it only when the run succeeds (replacement.cpp), so
+// an interrupted or failed run never damages the user's file.
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -45,84 +42,39 @@ struct ResultFile {
     bool sameAsSource = false;
     std::string name;       // as typed
     std::string target;     // the file renamed over (links resolved)
-    std::string lineEnd = "\r\n";
+    std::string lineEnd = "\n";
 };
 ResultFile result;
-
-// The temporary file's path for the signal handler, which may not allocate.
-char tempPath[PATH_MAX + 32];
-volatile sig_atomic_t tempPathSet = 0;
-
-void removeTempOnSignal(int sig) {
-    if (tempPathSet) unlink(tempPath);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void watchSignals() {
-    struct sigaction action {};
-    action.sa_handler = removeTempOnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-}
-
-void unwatchSignals() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-}
 
 void closeSource() {
     if (source.fd > 0) close(source.fd);
     source = SourceFile{};
 }
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The file a rename must replace: a symbolic link is followed, so the link stays.
-std::string replacementTarget(const std::string& name) {
-    struct stat linkInfo {};
-    if (lstat(name.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(name.c_str(), resolved) != nullptr) return resolved;
-    }
-    return name;
-}
-
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 void openTemporary(const struct stat* existing) {
-    std::string pattern = directoryOf(result.target) + "/.pasindent-XXXXXX";
-    if (pattern.size() >= sizeof tempPath - 1) fileError(result.name, ENAMETOOLONG);
-    std::memcpy(tempPath, pattern.c_str(), pattern.size() + 1);
-    watchSignals();
-    int fd = mkstemp(tempPath);
+    int fd = temporaryCreate(result.target, existing);
     if (fd < 0) fileError(result.name, errno);
-    tempPathSet = 1;
     result.fd = fd;
     result.replaced = true;
-    if (existing != nullptr) {
-        if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* keep ours */ }
-        fchmod(fd, existing->st_mode & 07777);
-    } else {
-        fchmod(fd, newFileMode());
-    }
 }
 
 void discardTemporary() {
     if (!result.replaced) return;
     if (result.fd >= 0) close(result.fd);
     result.fd = -1;
-    unlink(tempPath);
-    tempPathSet = 0;
+    temporaryDiscard();
     result.replaced = false;
+}
+
+// A named result written directly (a device, a pipe): its close may still
+// report a failed write.
+bool closeDirectResult() {
+    if (!result.isNamed || result.fd < 0) return true;
+    int fd = result.fd;
+    result.fd = -1;
+    if (close(fd) == 0) return true;
+    reportFileError(result.name, errno);
+    return false;
 }
 
 void writeAll(int fd, const unsigned char* data, size_t size) {
@@ -138,27 +90,26 @@ void writeAll(int fd, const unsigned char* data, size_t size) {
 }
 
 // Writes the buffer and renames the temporary file into place; returns false
-// (after the file-error report) when that fails.
+// (after the file-error report, with the temporary file removed) when any step
+// fails.
 bool commitResult() {
     try {
         resultFlushBuffer();
     } catch (const RunEnd&) {
+        discardTemporary();
         return false;
     }
-    if (!result.replaced) return true;
+    if (!result.replaced) return closeDirectResult();
     int fd = result.fd;
     result.fd = -1;
-    if (close(fd) != 0 || rename(tempPath, result.target.c_str()) != 0) {
-        int err = errno;
-        unlink(tempPath);
-        tempPathSet = 0;
+    int err = temporarySettle(fd, result.target);
+    if (err == 0) {
         result.replaced = false;
-        reportFileError(result.name, err);
-        return false;
+        return true;
     }
-    tempPathSet = 0;
-    result.replaced = false;
-    return true;
+    discardTemporary();
+    reportFileError(result.name, err);
+    return false;
 }
 
 } // namespace
@@ -290,7 +241,9 @@ void resultOpen(const std::string& name) {
     result.name = name;
     result.isNamed = true;
     result.sameAsSource = sourceIsFile(name);
-    result.target = replacementTarget(name);
+    int linkError = 0;
+    result.target = replacementTarget(name, linkError);
+    if (linkError != 0) fileError(name, linkError);
     struct stat info {};
     if (stat(result.target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
@@ -373,7 +326,7 @@ int filesFinishRun(int status, const char* messageLine) {
     }
     if (result.fd > 1) close(result.fd);
     result.fd = -1;
-    unwatchSignals();
+    temporaryUnwatchSignals();
     closeSource();
     return status;
 }

@@ -89,7 +89,8 @@ inline int sourcePeek() {
 
 // Opens the result; an empty name or "-" is standard output. A regular file (or
 // a missing one) is written to a temporary file beside it and renamed over it
-// when the run is committed; anything else is written directly.
+// when the run is committed; a symbolic link stays, and the file it names is
+// replaced or created. Anything else is written directly.
 void resultOpen(const std::string& name);
 void resultFlushBuffer(); // writes the buffer out; a failure ends the run
 void resultSetLineEnd(bool lineFeedOnly);
