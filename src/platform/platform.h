@@ -53,9 +53,14 @@ const std::vector<std::string>& processArguments(); // argument 1 first
 std::string processProgramPath();                    // full path of the running executable
 const std::vector<std::string>& processEnvironment(); // NAME=value strings, in order
 
-// Runs body(arg) on a thread with a stack of stackSize bytes and waits for it
-// (on the calling thread when no such thread can be made).
-void runWithStack(size_t stackSize, void (*body)(void*), void* arg);
+// Runs body(arg) on a new thread and waits for it. The thread's stack has
+// room for `wanted` bytes, or for the most that the system gives when the
+// request is halved down to `least`; when not even that can be had, body runs
+// on the calling thread. While it runs, asynchronous signals reach only it.
+void runWithStack(size_t wanted, size_t least, void (*body)(void*), void* arg);
+
+// The bytes of stack left below the caller on the calling thread.
+size_t stackRoomHere();
 
 // ------------------------------------------------------------- source file
 

@@ -4,7 +4,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <pthread.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -115,27 +114,4 @@ int platformFinishRun(int status, const char* messageLine) {
     }
     memoryStreams = nullptr;
     return finalStatus;
-}
-
-namespace {
-struct ThreadCall {
-    void (*body)(void*);
-    void* arg;
-};
-void* threadMain(void* p) {
-    ThreadCall* call = static_cast<ThreadCall*>(p);
-    call->body(call->arg);
-    return nullptr;
-}
-} // namespace
-
-void runWithStack(size_t stackSize, void (*body)(void*), void* arg) {
-    ThreadCall call{body, arg};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, stackSize);
-    pthread_t thread;
-    if (pthread_create(&thread, &attr, threadMain, &call) == 0) pthread_join(thread, nullptr);
-    else body(arg);
-    pthread_attr_destroy(&attr);
 }
