@@ -130,7 +130,8 @@ const ScanCase scanCases[] = {
      {other(symOther, "'" + std::string(60, 'a') + "'#13#10'" + std::string(60, 'b') + "'")}},
     // A letter after a number belongs to it only where no name can follow.
     {"NumberThenKeyword", "42div 2", 4, {number("42"), keyword(symOperator, "div"), number("2")}},
-    {"RangeThenName", "1..BUFSIZE", 4, {number("1.."), word("BUFSIZE")}},
+    {"RangeThenName", "1..BUFSIZE 0..E32SIZE", 4,
+     {number("1.."), word("BUFSIZE"), number("0.."), word("E32SIZE")}},
     {"ExponentDigitOrSign", "1E5 2E-1 1.5D3 101B", 4,
      {number("1E5"), number("2E-1"), number("1.5D3"), number("101B")}},
     {"BinaryOctalAndEscapedNames",

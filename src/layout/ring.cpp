@@ -117,15 +117,28 @@ void breakCommentLine(int64_t firstCell) {
     newLine();
 }
 
+// True when the line holds a character other than a blank before the cell numbered n.
+bool textBefore(int64_t n) {
+    for (int64_t before = n - 1; held(before); --before) {
+        const RingCell& cell = ringCell(before);
+        if (cell.lineBreak) return false;
+        if (!blankCell(cell)) return true;
+    }
+    return false;
+}
+
 bool breakBeforeWord(int64_t firstCell) {
     if (!st.layoutOn || !st.outputOn) return true;
+    int32_t room = static_cast<int32_t>(st.rightMargin) - st.leftMargin - st.indent + 1;
     for (int64_t n = st.cellsWritten; n >= firstCell && held(n); --n) {
         const RingCell& cell = ringCell(n);
         if (cell.lineBreak) return false;
-        if (cell.ch == ' ' || cell.ch == '\t') {
-            breakCommentLineAt(n, firstCell);
-            return true;
-        }
+        if (cell.ch != ' ' && cell.ch != '\t') continue;
+        // Moving a word that cannot fit the next line either, or leaving a
+        // line of blanks behind, gains nothing: the word runs on instead.
+        if (st.cellsWritten - n >= room || !textBefore(n)) return false;
+        breakCommentLineAt(n, firstCell);
+        return true;
     }
     return false;
 }

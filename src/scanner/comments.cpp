@@ -12,11 +12,14 @@ inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool atDirectiveEnd() { return st.curChar == '*' || st.curChar == ']'; }
 
-// The comment starts a line of its own at the left margin.
+// The comment starts a line of its own at the left margin. The indentation in
+// force afterwards is the requested one, kept inside the line as everywhere
+// else (left unclamped, a deep one would move the lines after the comment right
+// each time the result is formatted again).
 void lineAtLeftMargin() {
     st.indent = 0;
     newLine();
-    st.indent = st.indentLevel;
+    setIndent(st.indentLevel);
 }
 
 // Moves through a comment up to the closer of its form with `step` (copying

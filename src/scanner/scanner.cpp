@@ -215,11 +215,16 @@ void takeNumber() {
         takeWord();
         st.digitSet = st.hexDigits;
     }
-    while (inDigitSet() || st.curChar == '.') takeWord();
+    bool endsInPeriod = false;
+    while (inDigitSet() || st.curChar == '.') {
+        endsInPeriod = st.curChar == '.';
+        takeWord();
+    }
+    // After the periods of a range (1..E32SIZE) a letter always begins a name.
     unsigned char e = st.curChar;
     if ((e == 'B' || e == 'C' || e == 'D' || e == 'E' || e == 'b' || e == 'c' || e == 'd' ||
          e == 'e') &&
-        suffixBelongs()) {
+        !endsInPeriod && suffixBelongs()) {
         takeWord();
         if (inDigitSet() || st.curChar == '+' || st.curChar == '-') {
             takeWord();
