@@ -222,6 +222,8 @@ bool sourceUsesLineFeeds() {
     return end != '\r';
 }
 
+const std::string& sourceName() { return source.name; }
+
 bool sourceIsFile(const std::string& otherName) {
     struct stat info {};
     return source.known && stat(otherName.c_str(), &info) == 0 && info.st_dev == source.dev &&
