@@ -78,7 +78,8 @@ TEST(ConcurrentRuns, TenRunsOnTheSameFileAtOnce) {
     child::TempDir dir;
     child::writeFile(dir.path() / "p.pas", programNamed("p"));
     chmod((dir.path() / "p.pas").c_str(), 0604);
-    expectAllFormatted(formatInPlaceAtOnce(dir.path(), std::vector<std::string>(runCount, "p.pas")));
+    expectAllFormatted(
+        formatInPlaceAtOnce(dir.path(), std::vector<std::string>(runCount, "p.pas")));
     EXPECT_EQ(child::readFile(dir.path() / "p.pas"), formattedNamed("p"));
     EXPECT_EQ(modeOf(dir.path() / "p.pas"), 0604u);
     EXPECT_EQ(filerun::entriesOf(dir.path()), std::vector<std::string>{"p.pas"});

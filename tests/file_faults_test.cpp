@@ -138,9 +138,11 @@ TEST(FileFaults, ADiskThatFillsMidRunKeepsTheOldResult) {
 
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 3);
-    EXPECT_EQ(child::readFile(setup.stderrPath), "pasindent: tiny/r.pas: No space left on device\n");
+    EXPECT_EQ(child::readFile(setup.stderrPath),
+              "pasindent: tiny/r.pas: No space left on device\n");
     EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), old);
-    EXPECT_EQ(filerun::entriesOf(dir.path() / "tiny"), (std::vector<std::string>{"filler", "r.pas"}));
+    EXPECT_EQ(filerun::entriesOf(dir.path() / "tiny"),
+              (std::vector<std::string>{"filler", "r.pas"}));
 }
 
 // ------------------------------------------------------------ signals

@@ -72,7 +72,8 @@ TEST(LineEndChoice, AFileIsJudgedOnItsFirstLineEndWhereverItStands) {
         child::writeFile(dir.path() / "s.pas", c.source);
         filerun::Outcome named = filerun::runIn(dir.path(), {"s.pas", "out.pas"});
         expectResult(named, c, child::readFile(dir.path() / "out.pas"));
-        filerun::Outcome redirected = filerun::runIn(dir.path(), {}, false, (dir.path() / "s.pas").string());
+        filerun::Outcome redirected =
+            filerun::runIn(dir.path(), {}, false, (dir.path() / "s.pas").string());
         expectResult(redirected, c, redirected.out);
     }
 }

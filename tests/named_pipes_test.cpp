@@ -40,7 +40,8 @@ void drainPipe(const fs::path& fifo, std::string& received) {
     if (fd < 0) return;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<size_t>(n));
     close(fd);
 }
 

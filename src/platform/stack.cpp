@@ -50,15 +50,17 @@ size_t pageSize() {
 bool startThread(pthread_t& thread, size_t room, ThreadCall& call) {
     size_t guard = pageSize();
     size_t size = room + threadRecords + guard;
-    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                      -1, 0);
+    void* base =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (base == MAP_FAILED) return false;
-    runStack = RunStack{reinterpret_cast<uintptr_t>(base), size, guard}; // before the thread reads it
+    // Recorded before the thread starts: its first act is to ask for its room.
+    runStack = RunStack{reinterpret_cast<uintptr_t>(base), size, guard};
     pthread_attr_t attr;
     bool started = mprotect(base, guard, PROT_NONE) == 0 && pthread_attr_init(&attr) == 0;
     if (started) {
-        started = pthread_attr_setstack(&attr, static_cast<char*>(base) + guard, size - guard) == 0 &&
-                  pthread_create(&thread, &attr, threadMain, &call) == 0;
+        started =
+            pthread_attr_setstack(&attr, static_cast<char*>(base) + guard, size - guard) == 0 &&
+            pthread_create(&thread, &attr, threadMain, &call) == 0;
         pthread_attr_destroy(&attr);
     }
     if (!started) {
@@ -72,7 +74,8 @@ bool startThread(pthread_t& thread, size_t room, ThreadCall& call) {
 sigset_t asynchronousSignals() {
     sigset_t set;
     sigfillset(&set);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&set, sig);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+        sigdelset(&set, sig);
     return set;
 }
 
