@@ -120,6 +120,27 @@ TEST_F(ResultReplacement, APipeIsWrittenDirectly) {
 
 // ------------------------------------------------------------ links
 
+// /dev/stdout is a link that only the system can follow: to a pipe, here.
+TEST_F(ResultReplacement, StandardOutputByItsDeviceNameIsWrittenDirectly) {
+    writeFile(dir / "p.pas", program);
+    child::Setup setup;
+    setup.args = {"--", "p.pas", "/dev/stdout"};
+    setup.dir = dir.string();
+    setup.stdoutPipe = true;
+    child::Child c = child::spawn(setup);
+    std::string received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(c.stdoutFd, buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<size_t>(n));
+    close(c.stdoutFd);
+    child::End end = child::wait(c.pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(received, formatted);
+    EXPECT_EQ(filerun::entriesOf(dir), std::vector<std::string>{"p.pas"});
+}
+
 struct LinkCase {
     const char* what;
     std::vector<std::pair<std::string, std::string>> links; // link, its text

@@ -114,8 +114,20 @@ int keepAttributes(int fd) {
 
 } // namespace
 
+// A name that leads to something is resolved by the system, which knows the
+// links of /proc as well (/dev/stdout); only a link to nothing yet is followed
+// here by hand.
 std::string replacementTarget(const std::string& name, int& errnoValue) {
     errnoValue = 0;
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0) {
+        struct stat linkInfo {};
+        bool isLink = lstat(name.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+        char resolved[PATH_MAX];
+        if (!S_ISREG(info.st_mode) || !isLink || realpath(name.c_str(), resolved) == nullptr)
+            return name;
+        return resolved;
+    }
     std::string path = name;
     for (int hop = 0; hop < linkHopsMax; ++hop) {
         struct stat info {};
