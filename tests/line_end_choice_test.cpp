@@ -43,22 +43,26 @@ struct LineEndCase {
     bool inReachOfAPipe; // within what a pipe source is judged on
 };
 
-const std::string blanks100k(100 * 1024, ' ');
-const std::string blanks300k(300 * 1024, ' ');
-
-const LineEndCase lineEndCases[] = {
-    {"LF lines", programWith("\n"), "\n", true},
-    {"CR LF lines", programWith("\r\n"), "\r\n", true},
-    {"CR lines", programWith("\r"), "\r\n", true},
-    {"no line end at all", "program p; begin x := 1 end.", "\n", true},
-    {"an LF first, CR LF later", "program p;\nbegin x := 1\r\nend.\r\n", "\n", true},
-    {"the first line end after 100 KiB: LF", blanks100k + "\n" + programWith("\n"), "\n", true},
-    {"the first line end after 100 KiB: CR LF", blanks100k + "\r\n" + programWith("\r\n"), "\r\n",
-     true},
-    {"the first line end after 300 KiB: CR LF", blanks300k + "\r\n" + programWith("\r\n"), "\r\n",
-     false},
-    {"the first line end after 300 KiB: LF", blanks300k + "\n" + programWith("\r\n"), "\n", false},
-};
+// Made when a test needs them: kept as global data, the long sources would
+// be in every process that the test binary forks.
+std::vector<LineEndCase> lineEndCases() {
+    const std::string blanks100k(100 * 1024, ' ');
+    const std::string blanks300k(300 * 1024, ' ');
+    return {
+        {"LF lines", programWith("\n"), "\n", true},
+        {"CR LF lines", programWith("\r\n"), "\r\n", true},
+        {"CR lines", programWith("\r"), "\r\n", true},
+        {"no line end at all", "program p; begin x := 1 end.", "\n", true},
+        {"an LF first, CR LF later", "program p;\nbegin x := 1\r\nend.\r\n", "\n", true},
+        {"the first line end after 100 KiB: LF", blanks100k + "\n" + programWith("\n"), "\n", true},
+        {"the first line end after 100 KiB: CR LF", blanks100k + "\r\n" + programWith("\r\n"),
+         "\r\n", true},
+        {"the first line end after 300 KiB: CR LF", blanks300k + "\r\n" + programWith("\r\n"),
+         "\r\n", false},
+        {"the first line end after 300 KiB: LF", blanks300k + "\n" + programWith("\r\n"), "\n",
+         false},
+    };
+}
 
 void expectResult(const filerun::Outcome& o, const LineEndCase& c, const std::string& result) {
     EXPECT_TRUE(o.end.exited) << c.what;
@@ -68,7 +72,7 @@ void expectResult(const filerun::Outcome& o, const LineEndCase& c, const std::st
 
 TEST(LineEndChoice, AFileIsJudgedOnItsFirstLineEndWhereverItStands) {
     child::TempDir dir;
-    for (const LineEndCase& c : lineEndCases) {
+    for (const LineEndCase& c : lineEndCases()) {
         child::writeFile(dir.path() / "s.pas", c.source);
         filerun::Outcome named = filerun::runIn(dir.path(), {"s.pas", "out.pas"});
         expectResult(named, c, child::readFile(dir.path() / "out.pas"));
@@ -81,7 +85,7 @@ TEST(LineEndChoice, AFileIsJudgedOnItsFirstLineEndWhereverItStands) {
 TEST(LineEndChoice, APipeIsJudgedOnWhatItSendsFirst) {
     signal(SIGPIPE, SIG_IGN);
     child::TempDir dir;
-    for (const LineEndCase& c : lineEndCases) {
+    for (const LineEndCase& c : lineEndCases()) {
         if (!c.inReachOfAPipe) continue;
         child::Setup setup;
         setup.dir = dir.path().string();
