@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Compiling one Pascal file with Free Pascal the way the compile tests do,
 # and comparing what two such compiles produced. Sourced by make-fpc-list and
 # compile-check; needs bash.
