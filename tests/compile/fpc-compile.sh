@@ -24,6 +24,7 @@ fpc_paths() {
     for flag in "$@"; do
         case $flag in
         -F[iuo]/*) printf '%s\n' "$flag" ;;
+        -F[iuo].) printf '%s\n' "${flag:0:3}$dir" ;;
         -F[iuo]*) printf '%s\n' "${flag:0:3}$dir/${flag:3}" ;;
         *) printf '%s\n' "$flag" ;;
         esac
