@@ -4,7 +4,9 @@
 #                 but the slow ones; then, where clang++ is, a short fixed fuzz run
 #   make slow     the slow tests: a > 2 GiB stream (peak memory checked in an
 #                 optimised build, build-slow/, as is deep nesting under memory
-#                 limits) and all of Debian's fpc-source-3.2.2
+#                 limits), all of Debian's fpc-source-3.2.2, and the compile
+#                 check (optimised build): formatting must not change what fpc
+#                 compiles those sources and tests/compile/fixtures to
 #   make fuzz     FUZZ_SECONDS=60 [FUZZ_JOBS=n]: libFuzzer build into build-fuzz/
 #                 (clang++), then fuzzing a copy of fuzz/corpus and fuzz/regressions
 #   make install  PREFIX=/usr/local DESTDIR=
@@ -37,10 +39,10 @@ test:
 slow:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest -V -L slow
+	cd build-asan && ctest -V -L slow -E '^slow[.]compile'
 	cmake -S . -B build-slow -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-slow -j $(JOBS)
-	cd build-slow && ctest -V -R '^slow[.](large_stream|nesting_under_limits)$$'
+	cd build-slow && ctest -V -R '^slow[.](large_stream$$|nesting_under_limits$$|compile)'
 
 # The fuzz target: the library with coverage and both sanitizers.
 fuzz-build:
