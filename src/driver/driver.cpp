@@ -112,6 +112,8 @@ void formatProgram() {
     bool reachedEnd = st.symbol == symPeriod && st.prevScanned == symEnd;
     finishText(reachedEnd);
     if (!reachedEnd) stoppedEarly();
+    closeCheckNotes();
+    resultCheckEnd();
 }
 
 void startUp() {
@@ -128,6 +130,7 @@ void startUp() {
     st.versionIndex = low8(static_cast<uint32_t>(optionTable[1].number) - 1u);
     sourceOpen(paramTable[1].value);
     resultOpen(paramTable[2].value);
+    resultCheckBegin(runOptions.verify);
     resultSetLineEnd(sourceUsesLineFeeds());
     selectDialect();
     buildTables();

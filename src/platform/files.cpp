@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "verify/verify.h"
 #include "platform/run.h"
 
 namespace {
@@ -112,6 +113,32 @@ bool commitResult() {
     return false;
 }
 
+// The result check of the run: the source's bytes reach it before its window
+// moves on, the result's before they are written.
+struct RunCheck {
+    bool on = false;
+    bool refused = false;               // the result parted from its source: not kept
+    const unsigned char* window = nullptr; // the first byte of the source window
+    int64_t windowOffset = 0;           // its offset in the source
+    const unsigned char* fed = nullptr; // the first source byte not yet handed on
+    int64_t resultWritten = 0;          // result bytes handed on so far
+};
+RunCheck check;
+TokenCheck tokens;
+
+void setSourceWindow(const unsigned char* start, int64_t offset) {
+    check.window = start;
+    check.windowOffset = offset;
+    check.fed = start;
+}
+
+// Hands the source window's bytes up to `upto` to the check.
+void feedSource(const unsigned char* upto) {
+    if (!check.on || upto <= check.fed) return;
+    checkSource(tokens, check.fed, static_cast<size_t>(upto - check.fed));
+    check.fed = upto;
+}
+
 } // namespace
 
 const unsigned char* sourcePos = sourceBuffer;
@@ -125,6 +152,7 @@ unsigned char* resultLimit = resultBuffer + resultBufferSize;
 void sourceOpen(const std::string& name) {
     closeSource();
     sourcePos = sourceEnd = sourceFastEnd = sourceBuffer;
+    setSourceWindow(sourceBuffer, 0);
     MemoryStreams* memory = runMemory();
     if (name.empty() || name == "-") {
         source.name = "standard input";
@@ -133,6 +161,7 @@ void sourceOpen(const std::string& name) {
             sourcePos = reinterpret_cast<const unsigned char*>(memory->input.data());
             sourceEnd = sourcePos + memory->input.size();
             sourceFastEnd = sourcePos;
+            setSourceWindow(sourcePos, 0);
             return;
         }
         source.fd = 0;
@@ -160,6 +189,8 @@ static size_t readSome(unsigned char* into, size_t room) {
 
 bool sourceRefill() {
     if (source.isMemory || source.atEof || source.fd < 0) return false;
+    feedSource(sourceEnd);
+    int64_t nextOffset = check.windowOffset + (sourceEnd - check.window);
     size_t n = readSome(sourceBuffer, sourceBufferSize);
     if (n == 0) {
         source.atEof = true;
@@ -167,8 +198,11 @@ bool sourceRefill() {
     }
     sourcePos = sourceFastEnd = sourceBuffer;
     sourceEnd = sourceBuffer + n;
+    setSourceWindow(sourceBuffer, nextOffset);
     return true;
 }
+
+int64_t sourceOffsetAt(const unsigned char* p) { return check.windowOffset + (p - check.window); }
 
 // The first line-end character among the bytes: '\r', '\n', or 0 for none.
 static int firstLineEnd(const unsigned char* data, size_t size) {
@@ -268,6 +302,15 @@ void resultFlushBuffer() {
     size_t size = static_cast<size_t>(resultPos - resultBuffer);
     resultPos = resultBuffer;
     if (size == 0) return;
+    if (check.on) {
+        // The result lags the reader: the source read so far comes first, a
+        // bounded look-ahead of it where the whole source lies in memory.
+        constexpr ptrdiff_t lookAhead = 64 * 1024;
+        feedSource(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
+        checkResult(tokens, resultBuffer, size);
+        check.resultWritten += static_cast<int64_t>(size);
+        if (checkFailed(tokens) && !check.refused) resultPartsFromSource();
+    }
     if (result.isMemory) {
         runMemory()->output.append(reinterpret_cast<const char*>(resultBuffer), size);
         return;
@@ -306,6 +349,7 @@ void resultBlanks(int64_t count) {
 // ------------------------------------------------------------- run ending
 
 void filesBeginRun() {
+    check = RunCheck{};
     closeSource();
     discardTemporary();
     if (result.fd > 1) close(result.fd);
@@ -315,7 +359,9 @@ void filesBeginRun() {
 }
 
 int filesFinishRun(int status, const char* messageLine) {
-    bool keep = status == statusOk || (status == statusMessage && !result.sameAsSource);
+    check.on = false; // the run has ended: what is flushed now is not compared
+    bool keep = !check.refused &&
+                (status == statusOk || (status == statusMessage && !result.sameAsSource));
     if (keep) {
         if (!commitResult()) status = statusFileError;
     } else {
@@ -334,3 +380,48 @@ int filesFinishRun(int status, const char* messageLine) {
 }
 
 bool resultIsSource() { return result.sameAsSource; }
+
+// ------------------------------------------------------------ result check
+
+void resultCheckBegin(bool on) {
+    check.on = on;
+    check.refused = false;
+    check.resultWritten = 0;
+    if (on) checkStart(tokens);
+}
+
+bool resultCheckOn() { return check.on; }
+
+void resultCheckCut(int64_t from, int64_t to) {
+    if (check.on) checkResultCut(tokens, from, to);
+}
+
+void resultCheckGap(int64_t from, int64_t to) {
+    if (check.on) checkSourceGap(tokens, from, to);
+}
+
+void resultCheckCommentsOff(int64_t from) {
+    if (check.on) checkCommentsOffFrom(tokens, from);
+}
+
+void resultCheckStop(int64_t from) {
+    if (check.on) checkStopFrom(tokens, from);
+}
+
+int64_t resultOffsetNow() { return check.resultWritten + (resultPos - resultBuffer); }
+
+void resultPartsFromSource() {
+    check.refused = true;
+    std::string line = " *** Formatting would change the program's symbols at line " +
+                       std::to_string(checkPartingLine(tokens)) +
+                       "; the result is not kept.\n";
+    consoleErr(line);
+    endRun(statusMessage);
+}
+
+void resultCheckEnd() {
+    if (!check.on) return;
+    resultFlushBuffer();
+    feedSource(sourceEnd);
+    if (!checkEnd(tokens) && !check.refused) resultPartsFromSource();
+}

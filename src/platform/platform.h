@@ -77,6 +77,8 @@ extern const unsigned char* sourceEnd;
 extern const unsigned char* sourceFastEnd;
 // The source's name for messages ("standard input" for the stream).
 const std::string& sourceName();
+// The offset in the source of the byte at p in the source window.
+int64_t sourceOffsetAt(const unsigned char* p);
 // True when the source names the same file as `otherName` (device and inode).
 bool sourceIsFile(const std::string& otherName);
 
@@ -139,3 +141,27 @@ bool resultIsSource();
 // is opened.
 bool platformFileExists(const std::string& name);
 #include "platform/terminal.h"
+
+// ------------------------------------------------------------ result check
+
+// When on (the default; --no-verify turns it off), every byte of the source and
+// of the result reaches the token check as it is read and written, and a result
+// whose tokens part from the source's is not kept: standard error names the
+// source line where they part and the run ends with status 1.
+void resultCheckBegin(bool on);
+bool resultCheckOn();
+// What the formatter tells the check. Result bytes [from, to) are line numbers,
+// not text (told before they are written); the source tokens that begin in
+// [from, to) were dropped on the user's word; from a source offset on,
+// comments are dropped, or nothing more can be compared.
+void resultCheckCut(int64_t from, int64_t to);
+void resultCheckGap(int64_t from, int64_t to);
+void resultCheckCommentsOff(int64_t from);
+void resultCheckStop(int64_t from);
+// The offset in the result of the next byte produced.
+int64_t resultOffsetNow();
+// The result parted from its source: the message, status 1, nothing kept.
+[[noreturn]] void resultPartsFromSource();
+// At the end of a run that formatted to the end: the rest of both streams
+// reaches the check, and a result that parts from its source is not kept.
+void resultCheckEnd();

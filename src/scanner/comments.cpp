@@ -1,6 +1,7 @@
 // Comments: copied into the result character by character (or dropped in
 // compressed output), with the formatting directives at their start read on the
 // way. A directive changes the settings from that point of the source on.
+#include <cstdint>
 #include <string>
 
 #include "layout/layout.h"
@@ -72,6 +73,7 @@ void copyComment(int form) {
     st.inLineComment = form == 4 || (form == 3 && hasFeature(6));
     if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
     st.commentFirstCell = st.cellsWritten + 1;
+    st.commentSourceStart = curCharOffset() - st.symLength;
     emitSymbol();
     st.lastPut = 0;
     // A compiler directive is never broken either: its words must stay on one line.
@@ -85,8 +87,27 @@ void copyComment(int form) {
     while (!commentCharCopied()) {
     }
     st.inLineComment = false;
+    noteCommentEnd();
     st.prevSymbol = symComment;
     st.lastPut = 0;
+}
+
+void noteCommentEnd() {
+    int64_t end = curCharOffset();
+    if (st.suppressedEnds) {
+        resultCheckGap(st.suppressedFrom, end);
+        st.suppressedFrom = -1;
+        st.suppressedEnds = false;
+    }
+    if (st.commentsDroppedNext) {
+        resultCheckCommentsOff(end);
+        st.commentsDroppedNext = false;
+    }
+}
+
+void closeCheckNotes() {
+    if (st.suppressedFrom >= 0) resultCheckGap(st.suppressedFrom, INT64_MAX);
+    st.suppressedFrom = -1;
 }
 
 void skipComment(int form) {
