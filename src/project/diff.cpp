@@ -1,8 +1,10 @@
 // The unified diff of a file's change. Lines are compared by number (each
-// distinct line text gets one), and the shortest edit script is found by the
-// linear-space form of Myers' O(ND) algorithm: the middle snake of the
-// remaining range splits it into two smaller ones. Memory stays proportional to
-// the number of lines, time to lines times differences.
+// distinct line text gets one); a line whose text the other side does not hold
+// at all is an edit from the start and takes no part in the search (a file
+// whose lines all moved in by a few blanks is then quick). The shortest edit
+// script of the rest is found by the linear-space form of Myers' O(ND)
+// algorithm: a point where the searches from both ends meet splits a range
+// into two smaller ones. Memory stays proportional to the number of lines.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,10 +30,12 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
-// The two sides as line numbers, and per line whether the edit script
-// deletes it (a side) or inserts it (b side); every other line is kept.
+// The lines that both sides hold, as line numbers (a, b) with their places in
+// the texts (aLine, bLine), and per line of the texts whether the edit script
+// deletes it (old side) or inserts it (new side); every other line is kept.
 struct Comparison {
     std::vector<uint32_t> a, b;
+    std::vector<size_t> aLine, bLine;
     std::vector<bool> deleted, inserted;
     std::vector<int64_t> forward, backward; // furthest x on each diagonal, offset by `middle`
     int64_t middle = 0;
@@ -94,8 +98,8 @@ void compareRange(Comparison& c, int64_t aLo, int64_t aHi, int64_t bLo, int64_t 
     while (aLo < aHi && bLo < bHi && c.a[aLo] == c.b[bLo]) ++aLo, ++bLo;
     while (aLo < aHi && bLo < bHi && c.a[aHi - 1] == c.b[bHi - 1]) --aHi, --bHi;
     if (aLo == aHi || bLo == bHi) {
-        for (int64_t i = aLo; i < aHi; ++i) c.deleted[i] = true;
-        for (int64_t j = bLo; j < bHi; ++j) c.inserted[j] = true;
+        for (int64_t i = aLo; i < aHi; ++i) c.deleted[c.aLine[i]] = true;
+        for (int64_t j = bLo; j < bHi; ++j) c.inserted[c.bLine[j]] = true;
         return;
     }
     // Both sides hold lines and differ at both ends: two edits at least, and
@@ -113,11 +117,12 @@ void compareRange(Comparison& c, int64_t aLo, int64_t aHi, int64_t bLo, int64_t 
             return;
         }
     }
-    for (int64_t i = aLo; i < aHi; ++i) c.deleted[i] = true; // not reached: the searches meet
-    for (int64_t j = bLo; j < bHi; ++j) c.inserted[j] = true;
+    for (int64_t i = aLo; i < aHi; ++i) c.deleted[c.aLine[i]] = true; // not reached
+    for (int64_t j = bLo; j < bHi; ++j) c.inserted[c.bLine[j]] = true;
 }
 
-// Numbers the lines of both sides: equal texts, equal numbers.
+// Numbers the lines of both sides (equal texts, equal numbers) and keeps for
+// the search those whose text the other side holds too; the others are edits.
 void numberLines(const std::vector<std::string_view>& before,
                  const std::vector<std::string_view>& after, Comparison& c) {
     std::unordered_map<std::string_view, uint32_t> numbers;
@@ -125,8 +130,26 @@ void numberLines(const std::vector<std::string_view>& before,
         auto found = numbers.emplace(line, static_cast<uint32_t>(numbers.size()));
         return found.first->second;
     };
-    for (std::string_view line : before) c.a.push_back(numberOf(line));
-    for (std::string_view line : after) c.b.push_back(numberOf(line));
+    std::vector<uint32_t> a, b;
+    for (std::string_view line : before) a.push_back(numberOf(line));
+    for (std::string_view line : after) b.push_back(numberOf(line));
+    std::vector<uint8_t> inA(numbers.size(), 0), inB(numbers.size(), 0);
+    for (uint32_t n : a) inA[n] = 1;
+    for (uint32_t n : b) inB[n] = 1;
+    c.deleted.assign(a.size(), false);
+    c.inserted.assign(b.size(), false);
+    for (size_t i = 0; i < a.size(); ++i) {
+        c.deleted[i] = inB[a[i]] == 0;
+        if (c.deleted[i]) continue;
+        c.a.push_back(a[i]);
+        c.aLine.push_back(i);
+    }
+    for (size_t j = 0; j < b.size(); ++j) {
+        c.inserted[j] = inA[b[j]] == 0;
+        if (c.inserted[j]) continue;
+        c.b.push_back(b[j]);
+        c.bLine.push_back(j);
+    }
 }
 
 // A run of edits: a[a0, a1) are deleted and b[b0, b1) inserted in their place.
@@ -136,7 +159,8 @@ struct Change {
 
 std::vector<Change> changesOf(const Comparison& c) {
     std::vector<Change> changes;
-    const int64_t n = static_cast<int64_t>(c.a.size()), m = static_cast<int64_t>(c.b.size());
+    const int64_t n = static_cast<int64_t>(c.deleted.size());
+    const int64_t m = static_cast<int64_t>(c.inserted.size());
     int64_t i = 0, j = 0;
     while (i < n || j < m) {
         if (i < n && j < m && !c.deleted[i] && !c.inserted[j]) {
@@ -192,12 +216,10 @@ std::string unifiedDiff(const std::string& name, std::string_view before, std::s
     const std::vector<std::string_view> a = splitLines(before), b = splitLines(after);
     Comparison c;
     numberLines(a, b, c);
-    c.deleted.assign(a.size(), false);
-    c.inserted.assign(b.size(), false);
-    c.middle = static_cast<int64_t>(a.size() + b.size()) + 2;
+    c.middle = static_cast<int64_t>(c.a.size() + c.b.size()) + 2;
     c.forward.assign(static_cast<size_t>(2 * c.middle + 1), 0);
     c.backward.assign(static_cast<size_t>(2 * c.middle + 1), 0);
-    compareRange(c, 0, static_cast<int64_t>(a.size()), 0, static_cast<int64_t>(b.size()));
+    compareRange(c, 0, static_cast<int64_t>(c.a.size()), 0, static_cast<int64_t>(c.b.size()));
 
     const std::vector<Change> changes = changesOf(c);
     std::string out = "--- a/" + name + "\n+++ b/" + name + "\n";

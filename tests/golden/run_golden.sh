@@ -16,7 +16,17 @@
 #   dash        optional marker: as stdio, but both streams named by "-"
 #   inplace     optional marker: source and result name the same file; the
 #               result is that file's content after the run
+#   command     optional: the whole command line, one argument per line, in
+#               place of args and the file names; "@WORK@" stands for the
+#               scratch directory. Standard input is source.pas; the result
+#               is standard output, or the file that `resultfile` names
+#   resultfile  optional, with command: the path of the result file
+#   tree        optional: what the scratch directory holds before the run,
+#               one entry per line: "dir PATH" makes a directory, "copy FILE
+#               PATH" copies a file of the case directory to PATH
 #   README      one line: what the case shows
+#
+# In stderr, "@WORK@" stands for the scratch directory as well.
 #
 # Expected files are written by hand; nothing here ever writes into a case.
 
@@ -43,17 +53,44 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/golden.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT INT TERM
 
 cp "$case_dir/source.pas" "$work/source.pas"
+work=$(cd "$work" && pwd -P) || exit 2
 
-# Extra arguments, one per line (blank lines ignored).
+# The scratch directory's entries, when the case describes them.
+if [ -f "$case_dir/tree" ]; then
+    while read -r kind first second || [ -n "$kind" ]; do
+        case "$kind" in
+            dir) mkdir -p "$work/$first" ;;
+            copy) mkdir -p "$(dirname "$work/$second")" && cp "$case_dir/$first" "$work/$second" ;;
+            "") ;;
+            *) echo "golden $name: tree: unknown entry $kind" >&2; exit 2 ;;
+        esac
+    done < "$case_dir/tree"
+fi
+
+# Extra arguments, or the whole command line, one per line (blank lines ignored).
 set --
-if [ -f "$case_dir/args" ]; then
+arguments=$case_dir/args
+[ -f "$case_dir/command" ] && arguments=$case_dir/command
+if [ -f "$arguments" ]; then
     while IFS= read -r line || [ -n "$line" ]; do
+        case "$line" in *@WORK@*) line="${line%%@WORK@*}$work${line#*@WORK@}" ;; esac
         [ -n "$line" ] && set -- "$@" "$line"
-    done < "$case_dir/args"
+    done < "$arguments"
 fi
 
 cd "$work" || exit 2
-if [ -f "$case_dir/stdio" ]; then
+if [ -f "$case_dir/command" ]; then
+    if [ -f "$case_dir/resultfile" ]; then
+        "$binary" "$@" < source.pas > console 2> errors
+        actual_status=$?
+        result_path=$(tr -d '\r\n' < "$case_dir/resultfile")
+        if [ -f "$result_path" ]; then cp "$result_path" result; else : > result; fi
+    else
+        "$binary" "$@" < source.pas > result 2> errors
+        actual_status=$?
+        : > console
+    fi
+elif [ -f "$case_dir/stdio" ]; then
     "$binary" "$@" < source.pas > result 2> errors
     actual_status=$?
     : > console
@@ -94,7 +131,7 @@ if [ "$actual_status" != "$expected_status" ]; then
 fi
 
 if [ -f "$case_dir/stderr" ]; then
-    cp "$case_dir/stderr" expected_errors
+    sed "s|@WORK@|$work|g" "$case_dir/stderr" > expected_errors
 else
     : > expected_errors
 fi
