@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct Report {
     size_t finished = 0;
     int64_t formatted = 0, changed = 0, refused = 0;
     int status = statusOk;
+    std::set<std::string> linesShown; // a settings file's error, met by every file below it
     bool progressWanted = false;
     bool progressShown = false;
     Clock::time_point start, lastShown;
@@ -62,11 +64,24 @@ void raiseStatus(Report& report, int status) {
     report.status = std::max(report.status, status);
 }
 
+// Messages on standard error, each line once: the same line for many files
+// (a settings file's error) says nothing more the second time.
+void printErrors(Report& report, const std::string& errors) {
+    size_t pos = 0;
+    while (pos < errors.size()) {
+        size_t end = errors.find('\n', pos);
+        end = end == std::string::npos ? errors.size() : end + 1;
+        std::string line = errors.substr(pos, end - pos);
+        pos = end;
+        if (report.linesShown.insert(line).second) consoleErr(line);
+    }
+}
+
 // One file's outcome, in its turn.
 void printOutcome(Report& report, const std::string& name, const FileOutcome& outcome) {
     if (!outcome.errors.empty() || (outcome.changed && (report.mode.check || report.mode.diff)))
         clearProgress(report);
-    consoleErr(outcome.errors);
+    printErrors(report, outcome.errors);
     raiseStatus(report, outcome.status);
     if (outcome.status != statusOk) {
         ++report.refused;
