@@ -109,12 +109,19 @@ class ProjectTree : public ::testing::Test {
 
 TEST_F(ProjectTree, InPlaceFormatsThePascalFilesAndLeavesEveryOther) {
     ino_t tidyInode = inode("proj/tidy.pas");
+    fs::create_directory(root / "proj/locked");
+    child::writeFile(root / "proj/locked/in.pas", mainSource);
+    lchown((root / "proj/locked").c_str(), child::nobodyId, child::nobodyId);
+    chmod((root / "proj/locked").c_str(), 0);
     Outcome o = run({"-i", "proj"});
-    EXPECT_EQ(o.end.code, 3); // the highest status: the unreadable file
+    chmod((root / "proj/locked").c_str(), 0755);
+    EXPECT_EQ(o.end.code, 3); // the highest status: the unreadable file and directory
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "pasindent: proj/lib/frag.inc: *** \"Program\" expected.\n"
+    EXPECT_EQ(o.err, "pasindent: proj/locked: Permission denied\n"
+                     "pasindent: proj/lib/frag.inc: *** \"Program\" expected.\n"
                      "pasindent: proj/lib/secret.pas: Permission denied\n"
-                     "4 formatted, 3 changed, 2 refused\n");
+                     "4 formatted, 3 changed, 3 refused\n");
+    EXPECT_EQ(text("proj/locked/in.pas"), mainSource);
     EXPECT_EQ(text("proj/main.pas"), mainFormatted);
     EXPECT_EQ(text("proj/lib/util.pp"), utilFormatted);
     EXPECT_EQ(text("proj/lib/deep/more.dpr"), moreFormatted);

@@ -41,6 +41,7 @@ struct Report {
     std::set<std::string> linesShown; // a settings file's error, met by every file below it
     bool progressWanted = false;
     bool progressShown = false;
+    size_t finishedShown = 0;
     Clock::time_point start, lastShown;
 };
 
@@ -54,6 +55,8 @@ void showProgress(Report& report) {
     if (!report.progressWanted) return;
     Clock::time_point now = Clock::now();
     if (now - report.start < progressDelay || now - report.lastShown < progressInterval) return;
+    if (report.progressShown && report.finished == report.finishedShown) return;
+    report.finishedShown = report.finished;
     consoleErr("\rpasindent: " + std::to_string(report.finished) + " of " +
                std::to_string(report.files->size()) + " files\x1b[K");
     report.progressShown = true;
