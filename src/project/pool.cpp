@@ -29,6 +29,8 @@ struct PoolWorker {
     std::string inbox;
 };
 
+// What the run has learnt so far: each file's outcome until it is printed in
+// its turn, the counts for the summary, and the progress line's state.
 struct Report {
     const std::vector<std::string>* files = nullptr;
     ProjectMode mode{};
@@ -45,12 +47,14 @@ struct Report {
     Clock::time_point start, lastShown;
 };
 
+// Takes the progress line off the terminal before anything else is written.
 void clearProgress(Report& report) {
     if (!report.progressShown) return;
     consoleErr("\r\x1b[K");
     report.progressShown = false;
 }
 
+// "pasindent: N of M files" on the terminal, once the run has taken a while.
 void showProgress(Report& report) {
     if (!report.progressWanted) return;
     Clock::time_point now = Clock::now();
@@ -63,6 +67,7 @@ void showProgress(Report& report) {
     report.lastShown = now;
 }
 
+// The run's status is the highest of all.
 void raiseStatus(Report& report, int status) {
     report.status = std::max(report.status, status);
 }
@@ -100,6 +105,7 @@ void printOutcome(Report& report, const std::string& name, const FileOutcome& ou
     if (report.mode.check) raiseStatus(report, statusMessage);
 }
 
+// Keeps a file's outcome and prints every outcome whose turn has come.
 void deliver(Report& report, size_t file, FileOutcome&& outcome) {
     report.outcomes[file] = std::move(outcome);
     report.done[file] = true;
@@ -112,6 +118,7 @@ void deliver(Report& report, size_t file, FileOutcome&& outcome) {
     }
 }
 
+// A file that no worker could format, for this reason.
 FileOutcome failedOutcome(const std::string& name, const std::string& reason) {
     FileOutcome outcome;
     outcome.status = statusFileError;
@@ -140,12 +147,20 @@ FileOutcome failedOutcome(const std::string& name, const std::string& reason) {
     }
 }
 
+// The workers, and the files not handed out yet: those a worker that had gone
+// could not take (again first), then the rest from `next` on.
 struct Pool {
     std::vector<PoolWorker> workers;
-    size_t next = 0; // the next file to hand out
+    std::vector<size_t> again;
+    size_t next = 0;
     std::string startError;
 };
 
+bool filesLeft(const Pool& pool, const Report& report) {
+    return !pool.again.empty() || pool.next < report.files->size();
+}
+
+// The channels a new worker must close: every other worker's.
 std::vector<WorkerProcess> processesOf(const Pool& pool) {
     std::vector<WorkerProcess> processes;
     for (const PoolWorker& w : pool.workers) processes.push_back(w.process);
@@ -179,18 +194,27 @@ void replaceWorker(Pool& pool, size_t index, Report& report,
                               "the worker formatting it ended unexpectedly (" + how + ")"));
     }
     pool.workers.erase(pool.workers.begin() + static_cast<std::ptrdiff_t>(index));
-    if (pool.next < report.files->size()) startWorker(pool, report, fileArgs);
+    if (filesLeft(pool, report)) startWorker(pool, report, fileArgs);
 }
 
-// Hands the next file to every idle worker.
-void handOut(Pool& pool, Report& report) {
-    for (PoolWorker& worker : pool.workers) {
-        if (worker.busy || pool.next >= report.files->size()) continue;
-        worker.file = pool.next++;
-        worker.busy = true;
-        if (platformSendAll(worker.process.channel, std::to_string(worker.file) + "\n") != 0) {
-            // Seen as the end of its channel when the parent next reads.
+// Hands a file to every idle worker. A worker that has gone before it took
+// its file is replaced, and the file waits for the next one.
+void handOut(Pool& pool, Report& report, const std::vector<std::string>& fileArgs) {
+    for (size_t i = pool.workers.size(); i-- > 0;) {
+        PoolWorker& worker = pool.workers[i];
+        if (worker.busy || !filesLeft(pool, report)) continue;
+        if (!pool.again.empty()) {
+            worker.file = pool.again.back();
+            pool.again.pop_back();
+        } else {
+            worker.file = pool.next++;
         }
+        worker.busy = true;
+        if (platformSendAll(worker.process.channel, std::to_string(worker.file) + "\n") == 0)
+            continue;
+        pool.again.push_back(worker.file);
+        worker.busy = false;
+        replaceWorker(pool, i, report, fileArgs);
     }
 }
 
@@ -217,6 +241,7 @@ void collectOutcomes(Pool& pool, Report& report, const std::vector<std::string>&
         if (ready[i] && !collect(pool.workers[i], report)) replaceWorker(pool, i, report, fileArgs);
 }
 
+// Starts the workers and keeps them busy until every file has its outcome.
 void runPool(Report& report, const std::vector<std::string>& fileArgs) {
     const size_t fileCount = report.files->size();
     size_t wanted = runOptions.jobs > 0 ? static_cast<size_t>(runOptions.jobs)
@@ -225,21 +250,27 @@ void runPool(Report& report, const std::vector<std::string>& fileArgs) {
     Pool pool;
     while (pool.workers.size() < wanted && startWorker(pool, report, fileArgs)) {
     }
-    while (report.finished < fileCount) {
-        handOut(pool, report);
+    // Idle rounds: workers that keep going before they take a file end the run.
+    for (int idleRounds = 0; report.finished < fileCount;) {
+        handOut(pool, report, fileArgs);
         bool anyBusy = std::any_of(pool.workers.begin(), pool.workers.end(),
                                    [](const PoolWorker& w) { return w.busy; });
-        if (!anyBusy) break;
+        idleRounds = anyBusy ? 0 : idleRounds + 1;
+        if (pool.workers.empty() || idleRounds > 3) break;
+        if (!anyBusy) continue;
         collectOutcomes(pool, report, fileArgs);
         showProgress(report);
     }
-    for (size_t file = pool.next; file < fileCount; ++file)
+    if (pool.startError.empty()) pool.startError = "the workers ended";
+    for (size_t file = pool.next; file < fileCount; ++file) pool.again.push_back(file);
+    for (size_t file : pool.again)
         deliver(report, file,
                 failedOutcome((*report.files)[file],
-                              "no worker process could be started: " + pool.startError));
+                              "no worker process to format it: " + pool.startError));
     for (PoolWorker& worker : pool.workers) platformReapWorker(worker.process);
 }
 
+// "N formatted, M changed, K refused" ("would change" where nothing is written).
 void printSummary(const Report& report) {
     const char* changedWord = report.mode.inPlace ? " changed, " : " would change, ";
     consoleErr(std::to_string(report.formatted) + " formatted, " + std::to_string(report.changed) +
