@@ -60,12 +60,14 @@ bool namesOption(const std::string& arg, const LongOption& option, std::string& 
     return false;
 }
 
+// The entry an argument names, or nullptr.
 const LongOption* findLongOption(const std::string& arg, std::string& value, bool& glued) {
     for (const LongOption& option : longOptions)
         if (namesOption(arg, option, value, glued)) return &option;
     return nullptr;
 }
 
+// Keeps the first mistake for checkLongOptions to report.
 void noteError(const std::string& message) {
     if (runOptions.error.empty()) runOptions.error = message;
 }
@@ -83,6 +85,7 @@ bool readJobs(const std::string& text, int32_t& jobs) {
     return true;
 }
 
+// Sets what an option says in runOptions.
 void setOption(const LongOption& option, const std::string& typed, const std::string& value) {
     switch (option.id) {
     case optNoVerify:

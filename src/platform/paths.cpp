@@ -15,6 +15,7 @@
 
 namespace {
 
+// The kind of file a mode says.
 PathKind kindOf(mode_t mode) {
     if (S_ISREG(mode)) return pathRegular;
     if (S_ISDIR(mode)) return pathDirectory;

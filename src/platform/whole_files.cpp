@@ -11,6 +11,7 @@
 
 namespace {
 
+// Appends everything the descriptor holds; 0 or the errno.
 int readAll(int fd, std::string& bytes) {
     char buffer[64 * 1024];
     for (;;) {
@@ -24,6 +25,7 @@ int readAll(int fd, std::string& bytes) {
     }
 }
 
+// Writes all of bytes; 0 or the errno.
 int writeAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     size_t size = bytes.size();

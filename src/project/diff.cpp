@@ -157,6 +157,7 @@ struct Change {
     int64_t a0, a1, b0, b1;
 };
 
+// The runs of edits, in order, with the kept lines between them.
 std::vector<Change> changesOf(const Comparison& c) {
     std::vector<Change> changes;
     const int64_t n = static_cast<int64_t>(c.deleted.size());

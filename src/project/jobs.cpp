@@ -38,6 +38,7 @@ std::string withFileName(const std::string& name, const std::string& errors) {
     return out;
 }
 
+// A decimal number of the header and the blank or line end after it.
 bool readNumber(const std::string& text, size_t& pos, uint64_t& value) {
     size_t start = pos;
     value = 0;

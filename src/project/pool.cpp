@@ -156,6 +156,7 @@ struct Pool {
     std::string startError;
 };
 
+// True while a file waits for a worker.
 bool filesLeft(const Pool& pool, const Report& report) {
     return !pool.again.empty() || pool.next < report.files->size();
 }

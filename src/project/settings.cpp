@@ -20,6 +20,7 @@ inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// A line without the blanks around it (and a CR before its LF).
 std::string_view trimmed(std::string_view line) {
     while (!line.empty() && (isBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
     while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
@@ -109,6 +110,8 @@ bool readDirectiveList(std::string_view line, std::vector<std::string>& lists, s
     return false;
 }
 
+// The words an options line may hold: the long options that are settings,
+// and classic options.
 bool isSettingWord(std::string_view word) {
     return word == "--extended" || word == "--no-verify" || (!word.empty() && word[0] == '/');
 }
@@ -138,6 +141,7 @@ bool readOptionLine(std::string_view line, int64_t number, ProjectSettings& sett
     return true;
 }
 
+// The directory a path stands in, as the path names it.
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -145,10 +149,12 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The directory above an absolute one ("/" is its own).
 std::string parentOf(const std::string& dir) {
     return directoryOf(dir);
 }
 
+// An entry of a directory.
 std::string joined(const std::string& dir, const char* name) {
     return dir == "/" ? std::string("/") + name : dir + "/" + name;
 }

@@ -19,6 +19,7 @@ struct Walk {
     std::set<FileId> seen; // a file or directory met twice is taken once
 };
 
+// A line for standard error about a path.
 std::string problem(const std::string& name, const char* reason) {
     return "pasindent: " + name + ": " + reason + "\n";
 }
@@ -30,6 +31,7 @@ std::string childPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+// True the first time the walk meets this file or directory.
 bool firstVisit(Walk& walk, const PathFacts& facts) {
     return walk.seen.insert(FileId{facts.device, facts.inode}).second;
 }
