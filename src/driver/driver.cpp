@@ -182,10 +182,8 @@ void runOnThread(void* arg) {
 // Deep nesting recurses deeply: the run gets a stack with room for the limit.
 constexpr size_t runStackSize = size_t{1} << 30;
 
-} // namespace
-
-namespace {
-
+// One run of the program on the classic command line that is left once the
+// long options have been taken out.
 RunResult runOnce(const std::vector<std::string>& classic, MemoryStreams* memory,
                   const std::string& programPath) {
     platformBeginRun(memory, classic, programPath);
