@@ -81,18 +81,37 @@ if [ -f "$arguments" ]; then
     done < "$arguments"
 fi
 
+# The case's own command line, standard input from $1, the result (standard
+# output, or the file that resultfile names) into $2, standard output into $3
+# and standard error into $4; the program's status is returned.
+run_command() {
+    input=$1 output=$2 console_file=$3 errors_file=$4
+    shift 4
+    if [ -f "$case_dir/resultfile" ]; then
+        "$binary" "$@" < "$input" > "$console_file" 2> "$errors_file"
+        command_status=$?
+        result_path=$(tr -d '\r\n' < "$case_dir/resultfile")
+        if [ -f "$result_path" ]; then cp "$result_path" "$output"; else : > "$output"; fi
+    else
+        "$binary" "$@" < "$input" > "$output" 2> "$errors_file"
+        command_status=$?
+        : > "$console_file"
+    fi
+    return "$command_status"
+}
+
+# The files the tree made from source.pas, one per line.
+tree_sources() {
+    [ -f "$case_dir/tree" ] || return 0
+    while read -r kind first second || [ -n "$kind" ]; do
+        [ "$kind" = copy ] && [ "$first" = source.pas ] && printf '%s\n' "$second"
+    done < "$case_dir/tree"
+}
+
 cd "$work" || exit 2
 if [ -f "$case_dir/command" ]; then
-    if [ -f "$case_dir/resultfile" ]; then
-        "$binary" "$@" < source.pas > console 2> errors
-        actual_status=$?
-        result_path=$(tr -d '\r\n' < "$case_dir/resultfile")
-        if [ -f "$result_path" ]; then cp "$result_path" result; else : > result; fi
-    else
-        "$binary" "$@" < source.pas > result 2> errors
-        actual_status=$?
-        : > console
-    fi
+    run_command source.pas result console errors "$@"
+    actual_status=$?
 elif [ -f "$case_dir/stdio" ]; then
     "$binary" "$@" < source.pas > result 2> errors
     actual_status=$?
@@ -152,10 +171,19 @@ fi
 
 # A result of status 0 is a fixed point: formatting it again, with the same
 # arguments, gives the same bytes.
+# A case with its own command line runs it again, with the result in the
+# place of every copy of the source.
 if [ "$failed" = 0 ] && [ "$expected_status" = 0 ] && [ ! -f "$case_dir/not-fixed" ]; then
     cp "$case_dir/expected" again.pas
-    "$binary" "$@" -- again.pas again.out > /dev/null 2> again.errors
-    again_status=$?
+    if [ -f "$case_dir/command" ]; then
+        cp again.pas source.pas
+        tree_sources | while IFS= read -r copy; do cp again.pas "$work/$copy"; done
+        run_command again.pas again.out again.console again.errors "$@"
+        again_status=$?
+    else
+        "$binary" "$@" -- again.pas again.out > /dev/null 2> again.errors
+        again_status=$?
+    fi
     if [ "$again_status" != 0 ] || ! cmp -s again.pas again.out; then
         echo "golden $name: formatting the result again changes it (status $again_status):"
         [ -f again.out ] && show_diff again.pas again.out "second run"
