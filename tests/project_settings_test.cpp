@@ -34,6 +34,7 @@ TEST(ProjectSettings, WhatAFileMaySay) {
          {"[I2]", "[W1,100]", "[N10,5>]", "[B+]", "[C-]"},
          {}},
         {"[W 5 60]\n[E 0]\n", "", {"[W5,60]", "[E0]"}, {}},
+        {"\xEF\xBB\xBF[E 0]\n", "", {"[E0]"}, {}}, // saved with a byte order mark
         {"[]\n", "", {}, {}},
         {"--extended /VERSION:3\n--no-verify\n", "", {}, {"/VERSION:3"}, true, true},
         {"/V:2/V:3\n", "", {}, {"/V:2/V:3"}},

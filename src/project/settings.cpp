@@ -186,7 +186,7 @@ std::string findSettingsFile(const std::string& place) {
 
 bool parseSettings(std::string_view text, ProjectSettings& settings, std::string& error) {
     int64_t number = 0;
-    size_t pos = 0;
+    size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; // an editor's byte order mark
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
