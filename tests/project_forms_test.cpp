@@ -67,6 +67,7 @@ class ProjectTree : public ::testing::Test {
         child::writeFile(proj / ".hidden/skip.pas", mainSource);
         child::writeFile(proj.parent_path() / "outside/far.pas", mainSource);
         fs::create_directory_symlink("../outside", proj / "linked");
+        fs::create_symlink("main.pas", proj / "alias.pas");
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(proj.parent_path()))
             lchown(e.path().c_str(), child::nobodyId, child::nobodyId);
         lchown(proj.parent_path().c_str(), child::nobodyId, child::nobodyId);
@@ -134,6 +135,7 @@ TEST_F(ProjectTree, InPlaceFormatsThePascalFilesAndLeavesEveryOther) {
     EXPECT_EQ(text("proj/.hidden/skip.pas"), mainSource);
     EXPECT_EQ(text("outside/far.pas"), mainSource);
     EXPECT_EQ(text("proj/lib/secret.pas"), mainSource);
+    EXPECT_TRUE(fs::is_symlink(root / "proj/alias.pas")); // a link in a directory is passed over
     for (const char* d : {"proj", "proj/lib", "proj/lib/deep"})
         EXPECT_EQ(child::temporaryFiles(root / d).size(), 0u) << d;
 }
@@ -203,6 +205,9 @@ TEST_F(ProjectTree, NamedPathsAreTakenAsTheyAre) {
     EXPECT_EQ(o.err, "pasindent: missing: No such file or directory\n"
                      "pasindent: proj/notes.txt: *** \"Program\" expected.\n"
                      "2 formatted, 2 would change, 2 refused\n");
+    // a hidden directory named on the command line is walked
+    o = run({"--check", "proj/.hidden"});
+    EXPECT_EQ(o.out, "proj/.hidden/skip.pas\n");
 }
 
 TEST_F(ProjectTree, OneWorkerOrManyTheResultsAreTheSame) {
