@@ -269,18 +269,32 @@ TEST_F(ArgumentParser, OptionNamesUpperCaseThroughTheCountryTable) {
     EXPECT_EQ(options[1].value, "1");
 }
 
-TEST_F(ArgumentParser, TextsAreCutAt255Characters) {
+// A cut file name would name another file: names of any length are stored
+// whole, a default extension included. Options fill at most 255 characters;
+// more are refused, not dropped.
+TEST_F(ArgumentParser, NamesAreNeverCutAndOverlongOptionsAreRefused) {
     ProgramTables t;
     const std::string longName(300, 'n');
     expectAccepted(parse({"-", longName}, t.params, t.options));
-    EXPECT_EQ(t.params[2].value, std::string(255, 'n'));
+    EXPECT_EQ(t.params[2].value, longName);
 
-    // the option text holds 255 characters; a later option is dropped unread
-    KindTables k;
+    KindTables named;
+    const std::string longPath = std::string(200, 'a') + "/" + std::string(60, 'b') + "/prog";
+    fs::create_directories(fs::path(longPath).parent_path());
+    std::ofstream(longPath + ".PAS") << "program p; begin end.\n";
+    expectAccepted(parse({"--", longPath}, named.params, named.options));
+    EXPECT_EQ(named.params[1].value, longPath + ".PAS");
+
+    KindTables full;
     const std::string group = "/IN:" + std::string(251, 'v');
-    expectAccepted(parse({group, "/X:maybe"}, k.params, k.options));
-    EXPECT_EQ(k.options[4].value, std::string(251, 'V'));
-    EXPECT_FALSE(k.options[2].given);
+    expectAccepted(parse({group}, full.params, full.options));
+    EXPECT_EQ(full.options[4].value, std::string(251, 'V'));
+
+    KindTables over;
+    expectError(parse({group, "/X:on"}, over.params, over.options),
+                "Parameters: Options longer than 255 characters in all");
+    expectError(parse({"x.pas" + group + "w"}, over.params, over.options),
+                "Parameters: Options longer than 255 characters in all");
 }
 
 TEST_F(ArgumentParser, MessagePrefixChangesOnceTheCommandLineIsRead) {

@@ -57,6 +57,10 @@ TEST_F(CommandLineErrors, EachErrorIsOneLineOnStandardErrorWithStatus2) {
         {{"/VERSION:"}, "Illegal numeric option: /VERSION:"},
         {{"x.pas", "/v:99999999999"}, "Illegal numeric option: /VERSION:99999999999"},
         {{"/V:3/V:"}, "Illegal numeric option: /VERSION:"},
+        // options are refused, not cut, beyond 255 characters
+        {{"/V:" + std::string(253, '3')}, "Options longer than 255 characters in all"},
+        {{"x.pas/V:3", "/V:" + std::string(249, '0') + "3"},
+         "Options longer than 255 characters in all"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -82,6 +86,7 @@ TEST_F(CommandLineErrors, AcceptedCommandLinesReachTheFormatter) {
         {"Dir/Prog.pas", absoluteResult},
         {"Dir/Prog.pas", "out.pas/V:3"},
         {"-", "-"},
+        {"x.pas", "out.pas", "/V:" + std::string(251, '0') + "3"}, // 255 characters
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

@@ -22,10 +22,6 @@ std::string shortText(const std::string& text) {
     return text.substr(0, shortTextMax);
 }
 
-void appendShort(std::string& text, const std::string& more) {
-    if (text.size() < shortTextMax) text += more.substr(0, shortTextMax - text.size());
-}
-
 // Where a value came from decides the wording of its error message.
 struct ValueSource {
     bool isOption;
@@ -39,14 +35,16 @@ struct ValueSource {
 }
 
 // "-" names a standard stream; it is stored as it stands and always passes.
+// A file name is never cut, the default extension included: a cut name names
+// another file.
 bool storeFile(ArgEntry& entry, const std::string& text) {
     if (text == "-") {
         entry.value = text;
         return true;
     }
     std::string stored = text;
-    if (text.find('.') == std::string::npos) appendShort(stored, entry.value);
-    entry.value = stored; // a file name is never cut: a cut name names another file
+    if (text.find('.') == std::string::npos) stored += entry.value;
+    entry.value = stored;
     return fileExists(entry.value);
 }
 
@@ -167,7 +165,7 @@ void argError(const std::string& message) {
 }
 
 bool fileExists(const std::string& name) {
-    return platformFileCanBeRead(name);
+    return platformFileExists(name);
 }
 
 bool convertNumber(const std::string& text, int32_t& result) {
@@ -209,7 +207,9 @@ void parseOptions(const std::string& text, ArgEntry* optionTable, int16_t option
 // Options are collected first and read after every positional parameter has
 // been stored. An argument "--" ends the options: each later argument is a
 // parameter as it stands, even one that holds or begins with "/". Before it, an
-// argument that names a path is a parameter as it stands too.
+// argument that names a path is a parameter as it stands too. No argument
+// is cut: a cut file name would name another file, and options that do not
+// fit into their 255 characters are refused rather than dropped.
 void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* optionTable,
                       int16_t optionCount) {
     argErrorPrefix = "Parameters: ";
@@ -217,8 +217,7 @@ void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* option
     int16_t count = 0;
     bool optionsEnded = false;
     for (const std::string& whole : processArguments()) {
-        // A path after "--" is taken whole: cut, it would name another file.
-        std::string argument = optionsEnded ? whole : shortText(whole);
+        std::string argument = whole;
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
@@ -232,12 +231,13 @@ void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* option
         if (!optionsEnded) {
             size_t slash = argument.find('/');
             if (slash != std::string::npos) {
-                appendShort(optionText, argument.substr(slash));
+                optionText += argument.substr(slash);
                 if (slash == 0) continue;
                 argument.resize(slash);
             }
         }
         takeParameter(argument, count, paramTable, paramCount);
     }
+    if (optionText.size() > shortTextMax) argError("Options longer than 255 characters in all");
     parseOptions(optionText, optionTable, optionCount);
 }

@@ -182,8 +182,25 @@ struct RunResult {
     const char* messageLine = nullptr;
 };
 
+// Deep nesting recurses deeply. One level of the layout routines takes about
+// 340 bytes of stack in an optimised build and 740 under AddressSanitizer; a
+// level is given 4 KiB, so that layout routines still to come have room, and
+// the deepest level keeps a reserve for emitting and writing the result.
+constexpr size_t stackPerLevel = 4096;
+constexpr size_t stackReserve = 256 * 1024;
+constexpr size_t runStackWanted = size_t{nestingLimitFull} * stackPerLevel + stackReserve;
+constexpr size_t runStackLeast = stackReserve + 64 * 1024;
+
+// The nesting that this much stack holds, at most the full limit.
+int32_t nestingLimitFor(size_t stackRoom) {
+    if (stackRoom <= stackReserve) return 0;
+    size_t levels = (stackRoom - stackReserve) / stackPerLevel;
+    return levels < size_t{nestingLimitFull} ? static_cast<int32_t>(levels) : nestingLimitFull;
+}
+
 void runOnThread(void* arg) {
     RunResult* result = static_cast<RunResult*>(arg);
+    nestingLimit = nestingLimitFor(stackRoomHere());
     try {
         startUp();
     } catch (const RunEnd& end) {
@@ -193,9 +210,6 @@ void runOnThread(void* arg) {
     result->status = platformFinishRun(result->status, result->messageLine);
 }
 
-// Deep nesting recurses deeply: the run gets a stack with room for the limit.
-constexpr size_t runStackSize = size_t{1} << 30;
-
 // One run of the program on the classic command line that is left once the
 // long options have been taken out.
 RunResult runOnce(const std::vector<std::string>& classic, MemoryStreams* memory,
@@ -204,7 +218,7 @@ RunResult runOnce(const std::vector<std::string>& classic, MemoryStreams* memory
     resetArgs();
     resetHelp();
     RunResult result;
-    runWithStack(runStackSize, runOnThread, &result);
+    runWithStack(runStackWanted, runStackLeast, runOnThread, &result);
     return result;
 }
 
