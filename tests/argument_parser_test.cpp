@@ -134,7 +134,7 @@ TEST_F(ArgumentParser, ProgramCommandLines) {
         {{"/v:x"}, "Parameters: Illegal numeric option: /VERSION:x", "", "", 0},
         {{"/VERSION:$A"}, "", "", "", 10},
         {{"/VERSION:-2"}, "", "", "", -2},
-        {{"/"}, "Parameters:  Option must be specifyed: /", "", "", 0},
+        {{"/"}, "", "/", "", 4}, // the root directory: the file test comes later
         {{"/:3"}, "Parameters:  Option must be specifyed: /", "", "", 0},
         {{"x.pas/"}, "Parameters:  Option must be specifyed: /", "", "", 0},
         {{"/V:2/V:3"}, "", "", "", 3},
@@ -143,8 +143,22 @@ TEST_F(ArgumentParser, ProgramCommandLines) {
         {{"Prog.pas"}, "Parameters: File not known, parameter: Prog.pas", "", "", 0},
         // the parameters are tested before any option
         {{"/X:1", "missing.pas"}, "Parameters: File not known, parameter: missing.pas", "", "", 0},
-        // without "--" a path is cut at its "/"
-        {{"Dir/Prog.pas"}, "Parameters:  Option not found:  /Prog.pas", "", "", 0},
+        // a path that names a file or directory is taken whole, "/" and all
+        {{"Dir/Prog.pas"}, "", "Dir/Prog.pas", "", 4},
+        {{"Dir/Prog.pas", "/V:3"}, "", "Dir/Prog.pas", "", 3},
+        {{"a.b/prog", "a/b.pas"}, "", "a.b/prog", "a/b.pas", 4},
+        {{"x.pas", "Dir"}, "", "x.pas", "Dir", 4},
+        // a result may be a new file in an existing directory
+        {{"x.pas", "Dir/new.pas"}, "", "x.pas", "Dir/new.pas", 4},
+        {{"Dir/Prog.pas", "new.pas/v:2"}, "", "Dir/Prog.pas", "new.pas", 2},
+        // an argument that names nothing is read as before: cut at its first "/"
+        {{"Dir/Missing.pas"}, "Parameters:  Option not found:  /Missing.pas", "", "", 0},
+        {{"Dir/Prog.pas/V:3"}, "Parameters:  Option not found:  /Prog.pas", "", "", 0},
+        {{"x.pas", "Nodir/new.pas"}, "Parameters:  Option not found:  /new.pas", "", "", 0},
+        {{"x.pas", "Dir/new.pas/v:2"}, "Parameters:  Option not found:  /new.pas", "", "", 0},
+        {{"x.pas/v:2", "x.pas/V:3"}, "", "x.pas", "x.pas", 3},
+        // "/NAME" alone in the result's place is an option, not a file in "/"
+        {{"x.pas", "/V:3"}, "", "x.pas", "", 3},
         {{"/V:3", "--", "Dir/Prog.pas", "/tmp/out.pas"}, "", "Dir/Prog.pas", "/tmp/out.pas", 3},
         {{"--", "/V:3"}, "Parameters: File not known, parameter: /V:3", "", "", 0},
         {{"x.pas", "--", "--"}, "", "x.pas", "--", 4},

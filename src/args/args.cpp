@@ -9,6 +9,7 @@
 #include "args/args.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 std::string argErrorPrefix = "Environment: ";
 
@@ -121,6 +122,17 @@ bool readDecimal(const std::string& text, size_t pos, uint32_t& magnitude) {
     return true;
 }
 
+// An argument that a shell user means as a path: it names an existing file or
+// directory, or, where the entry need not exist (a result), a file in an
+// existing directory. "/NAME" alone stays an option (/V:3), not a file in the
+// root directory. Nothing is opened.
+bool namesPath(const std::string& text, const ArgEntry* entry) {
+    if (platformPathExists(text)) return true;
+    if (entry == nullptr || entry->kind == File) return false;
+    size_t slash = text.rfind('/');
+    return slash != std::string::npos && slash != 0 && platformIsDirectory(text.substr(0, slash));
+}
+
 // One positional argument: counted, then stored by the kind of its entry.
 void takeParameter(const std::string& argument, int16_t& count, ArgEntry* paramTable,
                    int16_t paramCount) {
@@ -194,7 +206,8 @@ void parseOptions(const std::string& text, ArgEntry* optionTable, int16_t option
 
 // Options are collected first and read after every positional parameter has
 // been stored. An argument "--" ends the options: each later argument is a
-// parameter as it stands, even one that holds or begins with "/". No argument
+// parameter as it stands, even one that holds or begins with "/". Before it, an
+// argument that names a path is a parameter as it stands too. No argument
 // is cut: a cut file name would name another file, and options that do not
 // fit into their 255 characters are refused rather than dropped.
 void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* optionTable,
@@ -207,6 +220,12 @@ void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* option
         std::string argument = whole;
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
+            continue;
+        }
+        // A path is taken whole, "/" and all.
+        if (!optionsEnded && whole.find('/') != std::string::npos &&
+            namesPath(whole, count < paramCount ? &paramTable[count + 1] : nullptr)) {
+            takeParameter(whole, count, paramTable, paramCount);
             continue;
         }
         if (!optionsEnded) {

@@ -105,3 +105,7 @@ bool commentCharCopied();
 void passCompilerDirective();
 void readDirectives();
 void readNumbers(int count, int16_t* values);
+// A default directive list ("[A8]", "[W1,100]", a few directives at most): its
+// settings hold as if the source began with a comment holding it; nothing of it
+// is written. Called after the defaults are set, before the source is read.
+void presetDirectives(std::string_view list);
