@@ -75,11 +75,15 @@ void presetDirectives(std::string_view list) {
     const unsigned char* const savedEnd = sourceEnd;
     const unsigned char* const savedFastEnd = sourceFastEnd;
 
+    // For the result check the list stands before the source's first byte: a
+    // window it sets cuts from there, and compressed output drops every comment.
+    st.commentSourceStart = 0;
     readListText(text);
 
     const FormatterState after = st;
     st = before;
     keepSettings(st, after);
+    if (before.layoutOn && !after.layoutOn) resultCheckCommentsOff(0);
     std::copy(ring, ring + ringSize, outputRing);
     sourcePos = savedPos;
     sourceEnd = savedEnd;
