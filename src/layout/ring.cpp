@@ -6,36 +6,61 @@
 
 namespace {
 
+// Room for a line number's text: a sign, five digits, padding and a blank.
+struct NumberText {
+    char text[8];
+    size_t length;
+};
+
 // A line number at the right: zero-filled to six places.
-void writeRightNumber(int16_t n) {
-    char digits[8];
+NumberText rightNumber(int16_t n) {
+    NumberText t{};
     int32_t v = n;
     bool negative = v < 0;
     if (negative) v = -v;
-    int width = negative ? 5 : 6;
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + v % 10);
+    size_t width = negative ? 5 : 6;
+    t.length = 6;
+    if (negative) t.text[0] = '-';
+    for (size_t i = t.length; i > t.length - width; --i) {
+        t.text[i - 1] = static_cast<char>('0' + v % 10);
         v /= 10;
     }
-    if (negative) resultChar('-');
-    resultText(std::string_view(digits, static_cast<size_t>(width)));
+    return t;
 }
 
 // A line number at the left: right-aligned in four places (more when longer), a blank.
-void writeLeftNumber(int16_t n) {
-    std::string text = std::to_string(static_cast<int32_t>(n));
-    if (text.size() < 4) resultBlanks(static_cast<int64_t>(4 - text.size()));
-    resultText(text);
-    resultChar(' ');
+NumberText leftNumber(int16_t n) {
+    char digits[8];
+    size_t count = 0;
+    int32_t v = n;
+    bool negative = v < 0;
+    if (negative) v = -v;
+    do {
+        digits[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (negative) digits[count++] = '-';
+    NumberText t{};
+    while (t.length + count < 4) t.text[t.length++] = ' ';
+    while (count > 0) t.text[t.length++] = digits[--count];
+    t.text[t.length++] = ' ';
+    return t;
+}
+
+// Writes a line number; the result check learns first that these bytes are
+// no text of the program, so that it never reads a part of them as text,
+// wherever the result buffer is cut.
+void writeNumber(const NumberText& t) {
+    int64_t from = resultOffsetNow();
+    resultCheckCut(from, from + static_cast<int64_t>(t.length));
+    resultText(std::string_view(t.text, t.length));
 }
 
 void endLine(RingCell& cell) {
     if (st.lineNumberStep < 0) {
         int32_t blanks = static_cast<int32_t>(st.rightMargin) - st.outColumn + 1;
         if (blanks > 0) resultBlanks(blanks);
-        int64_t from = resultOffsetNow();
-        writeRightNumber(st.lineNumber);
-        resultCheckCut(from, resultOffsetNow());
+        writeNumber(rightNumber(st.lineNumber));
         int32_t next = static_cast<int32_t>(st.lineNumber) - st.lineNumberStep;
         if (next > 9999) next -= 10000;
         st.lineNumber = wrap16(next);
@@ -43,9 +68,7 @@ void endLine(RingCell& cell) {
     } else {
         resultLineEnd();
         if (st.lineNumberStep > 0) {
-            int64_t from = resultOffsetNow();
-            writeLeftNumber(st.lineNumber);
-            resultCheckCut(from, resultOffsetNow());
+            writeNumber(leftNumber(st.lineNumber));
             st.lineNumber = wrap16(static_cast<int32_t>(st.lineNumber) + st.lineNumberStep);
         }
     }

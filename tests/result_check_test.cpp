@@ -1,0 +1,93 @@
+// The result check in whole runs: what the formatter writes besides the
+// program's text is never read as text, wherever the result is cut into the
+// pieces that reach the check.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The result reaches the check in pieces of this size (the result buffer).
+constexpr size_t resultPiece = 256 * 1024;
+
+struct Formatted {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+Formatted format(const std::string& source, const std::vector<std::string>& args) {
+    MemoryStreams memory;
+    memory.input = source;
+    int status = runPasindent(args, &memory);
+    return Formatted{status, memory.output, memory.errors};
+}
+
+// A program of a few thousand equal lines after a comment of one word `width`
+// characters long, under the directive given.
+std::string numberedProgram(const std::string& directive, size_t width) {
+    std::string text = "program p;\n" + directive + "\n{" + std::string(width, 'x') + "}\nbegin\n";
+    for (int i = 0; i < 20000; ++i) text += "a := 1;\n";
+    return text + "a := 2\nend.\n";
+}
+
+// Where the first piece ends, counted from the start of its line.
+size_t columnOfCut(const std::string& output) {
+    size_t lineStart = output.rfind('\n', resultPiece - 1);
+    return resultPiece - (lineStart == std::string::npos ? 0 : lineStart + 1);
+}
+
+struct NumberCase {
+    const char* name;
+    const char* directive;
+    size_t wantedColumn; // a place inside the line's number
+};
+
+const NumberCase numberCases[] = {
+    {"right", "{[N 1,1>]}", 75}, // the number at columns 73 to 78, behind the margin
+    {"left", "{[N 1,1]}", 2},    // the number at columns 1 to 5
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineNumbersOfTheResult : public testing::TestWithParam<NumberCase> {};
+
+// The comment's width moves every later line, and so the place of the cut:
+// a first run finds it, a second puts it inside a line number.
+TEST_P(LineNumbersOfTheResult, CutByThePiecesAreNoText) {
+    const NumberCase& c = GetParam();
+    size_t width = 100;
+    Formatted probe = format(numberedProgram(c.directive, width), {"--no-verify"});
+    ASSERT_EQ(probe.status, statusOk) << probe.errors;
+    ASSERT_GT(probe.output.size(), resultPiece + 1000);
+    size_t lineLength =
+        probe.output.find('\n', resultPiece) - probe.output.rfind('\n', resultPiece - 1);
+    width += (columnOfCut(probe.output) + lineLength - c.wantedColumn) % lineLength;
+
+    std::string source = numberedProgram(c.directive, width);
+    Formatted checked = format(source, {});
+    EXPECT_EQ(checked.status, statusOk) << checked.errors;
+    EXPECT_EQ(checked.errors, "");
+    ASSERT_EQ(columnOfCut(checked.output), c.wantedColumn);
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(checked.output[resultPiece - 1])) &&
+                std::isdigit(static_cast<unsigned char>(checked.output[resultPiece])))
+        << "the cut is not inside a number";
+    EXPECT_TRUE(checked.output == format(source, {"--no-verify"}).output)
+        << "the result differs from the one without the check";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, LineNumbersOfTheResult, testing::ValuesIn(numberCases),
+                         [](const testing::TestParamInfo<NumberCase>& info) {
+                             return info.param.name;
+                         });
+
+} // namespace
