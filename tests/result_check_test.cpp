@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,6 +89,60 @@ TEST_P(LineNumbersOfTheResult, CutByThePiecesAreNoText) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, LineNumbersOfTheResult, testing::ValuesIn(numberCases),
                          [](const testing::TestParamInfo<NumberCase>& info) {
+                             return info.param.name;
+                         });
+
+// A program longer than the source buffer (256 KiB) with its output switched
+// off on the user's word near its start, after enough text to leave the ring.
+std::string suppressedProgram(const char* rest) {
+    std::string text = "program p;\nbegin\n";
+    for (int i = 0; i < 50; ++i) text += "a := 1;\n";
+    text += "(*[D-]*)\n";
+    for (int i = 0; i < 40000; ++i) text += "a := 1;\n";
+    return text + rest;
+}
+
+struct SuppressedCase {
+    const char* name;
+    const char* rest; // after the suppressed statements
+};
+
+// Text after the program's end is copied as it stands, whatever the output.
+const char textAfterTheEnd[] = "a := 2\nend.\n"
+                               "Text after the end { in braces }, a line of it\n"
+                               "and more text, { again in braces }, to fill the ring:\n"
+                               "one two three four five six seven eight nine ten\n"
+                               "eleven twelve thirteen fourteen fifteen sixteen.\n";
+
+const SuppressedCase suppressedCases[] = {
+    {"back_on", "(*[D+]*)\na := 2\nend.\n"},
+    {"to_the_end", "a := 2\nend.\n"},
+    {"to_the_end_and_text_after_it", textAfterTheEnd},
+};
+
+void PrintTo(const SuppressedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SuppressedOutput : public testing::TestWithParam<SuppressedCase> {};
+
+// The source read from a file while the output is off is compared once the
+// result check knows where the dropped text ends, though the source buffer is
+// filled again before that.
+TEST_P(SuppressedOutput, AcrossSourceBuffersIsNoParting) {
+    std::string source = suppressedProgram(GetParam().rest);
+    ASSERT_GT(source.size(), size_t{300} * 1024);
+    std::string path = testing::TempDir() + "suppressed-" + GetParam().name + ".pas";
+    std::ofstream(path, std::ios::binary) << source;
+    Formatted checked = format("", {"--", path});
+    EXPECT_EQ(checked.status, statusOk);
+    EXPECT_EQ(checked.errors, "");
+    EXPECT_EQ(checked.output, format("", {"--no-verify", "--", path}).output);
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directives, SuppressedOutput, testing::ValuesIn(suppressedCases),
+                         [](const testing::TestParamInfo<SuppressedCase>& info) {
                              return info.param.name;
                          });
 

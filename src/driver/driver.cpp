@@ -117,9 +117,11 @@ void formatProgram() {
         endWithLine(" *** \"Program\" expected.");
     }
     bool reachedEnd = st.symbol == symPeriod && st.prevScanned == symEnd;
+    // The closing period and the text after it are written whatever the output:
+    // suppressed text ends before the period (the one byte before the reader).
+    if (reachedEnd) closeCheckNotes(curCharOffset() - 1);
     finishText(reachedEnd);
     if (!reachedEnd) stoppedEarly();
-    closeCheckNotes();
     resultCheckEnd();
 }
 

@@ -114,17 +114,26 @@ bool commitResult() {
 }
 
 // The result check of the run: the source's bytes reach it before its window
-// moves on, the result's before they are written.
+// moves on, the result's before they are written. The result buffer's bytes
+// go to the check in parts, each with as much of the source as its tokens
+// need, so that few tokens wait in the check's queues; the bytes of a buffer
+// may reach it before the buffer is full, but its verdict is acted on only when
+// the buffer is written, as if all had come then.
 struct RunCheck {
     bool on = false;
     bool refused = false;               // the result parted from its source: not kept
     const unsigned char* window = nullptr; // the first byte of the source window
     int64_t windowOffset = 0;           // its offset in the source
     const unsigned char* fed = nullptr; // the first source byte not yet handed on
-    int64_t resultWritten = 0;          // result bytes handed on so far
+    const unsigned char* resultFed = nullptr; // the first result buffer byte not yet handed on
+    bool gapOpen = false;               // dropped source text whose end is not yet told
+    int64_t resultWritten = 0;          // bytes of the result buffers written before this one
 };
 RunCheck check;
 TokenCheck tokens;
+
+// The bytes handed to the check at a time.
+constexpr size_t checkPart = 16 * 1024;
 
 void setSourceWindow(const unsigned char* start, int64_t offset) {
     check.window = start;
@@ -137,6 +146,22 @@ void feedSource(const unsigned char* upto) {
     if (!check.on || upto <= check.fed) return;
     checkSource(tokens, check.fed, static_cast<size_t>(upto - check.fed));
     check.fed = upto;
+}
+
+// Hands the result bytes written since the last call to the check, a part at
+// a time, each followed by the source bytes below `sourceLimit` that the
+// check waits for to compare the part's tokens.
+void feedResult(const unsigned char* sourceLimit) {
+    while (check.on && check.resultFed < resultPos) {
+        size_t n = static_cast<size_t>(resultPos - check.resultFed);
+        if (n > checkPart) n = checkPart;
+        checkResult(tokens, check.resultFed, n);
+        check.resultFed += n;
+        while (checkWaitsForSource(tokens) && check.fed < sourceLimit) {
+            size_t room = static_cast<size_t>(sourceLimit - check.fed);
+            feedSource(check.fed + (room < checkPart ? room : checkPart));
+        }
+    }
 }
 
 } // namespace
@@ -189,6 +214,10 @@ static size_t readSome(unsigned char* into, size_t room) {
 
 bool sourceRefill() {
     if (source.isMemory || source.atEof || source.fd < 0) return false;
+    // The window's bytes are about to be overwritten: the check takes them all
+    // now, and the result written so far beside them unless it may still
+    // follow a gap.
+    if (!check.gapOpen) feedResult(sourceEnd);
     feedSource(sourceEnd);
     int64_t nextOffset = check.windowOffset + (sourceEnd - check.window);
     size_t n = readSome(sourceBuffer, sourceBufferSize);
@@ -268,7 +297,7 @@ bool sourceIsFile(const std::string& otherName) {
 
 void resultOpen(const std::string& name) {
     result = ResultFile{};
-    resultPos = resultBuffer;
+    check.resultFed = resultPos = resultBuffer;
     if (name.empty() || name == "-") {
         result.isMemory = runMemory() != nullptr;
         result.fd = 1;
@@ -300,14 +329,15 @@ void resultSetLineEnd(bool lineFeedOnly) { result.lineEnd = lineFeedOnly ? "\n" 
 
 void resultFlushBuffer() {
     size_t size = static_cast<size_t>(resultPos - resultBuffer);
-    resultPos = resultBuffer;
     if (size == 0) return;
     if (check.on) {
-        // The result lags the reader: the source read so far comes first, a
-        // bounded look-ahead of it where the whole source lies in memory.
+        // The result lags the reader: the source read so far may be compared,
+        // and a bounded look-ahead of it where the whole source lies in memory.
         constexpr ptrdiff_t lookAhead = 64 * 1024;
-        feedSource(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
-        checkResult(tokens, resultBuffer, size);
+        feedResult(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
+    }
+    check.resultFed = resultPos = resultBuffer;
+    if (check.on) {
         check.resultWritten += static_cast<int64_t>(size);
         if (checkFailed(tokens) && !check.refused) resultPartsFromSource();
     }
@@ -354,7 +384,7 @@ void filesBeginRun() {
     discardTemporary();
     if (result.fd > 1) close(result.fd);
     result = ResultFile{};
-    resultPos = resultBuffer;
+    check.resultFed = resultPos = resultBuffer;
     sourcePos = sourceEnd = sourceFastEnd = sourceBuffer;
 }
 
@@ -365,7 +395,7 @@ int filesFinishRun(int status, const char* messageLine) {
     if (keep) {
         if (!commitResult()) status = statusFileError;
     } else {
-        resultPos = resultBuffer; // nothing of a discarded run is written
+        check.resultFed = resultPos = resultBuffer; // nothing of a discarded run is written
         discardTemporary();
     }
     if (status == statusMessage && messageLine != nullptr && result.isNamed) {
@@ -397,8 +427,11 @@ void resultCheckCut(int64_t from, int64_t to) {
 }
 
 void resultCheckGap(int64_t from, int64_t to) {
+    check.gapOpen = false;
     if (check.on) checkSourceGap(tokens, from, to);
 }
+
+void resultCheckGapBegins() { check.gapOpen = true; }
 
 void resultCheckCommentsOff(int64_t from) {
     if (check.on) checkCommentsOffFrom(tokens, from);

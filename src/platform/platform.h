@@ -156,6 +156,10 @@ bool resultCheckOn();
 // comments are dropped, or nothing more can be compared.
 void resultCheckCut(int64_t from, int64_t to);
 void resultCheckGap(int64_t from, int64_t to);
+// Source text is dropped from here on until resultCheckGap tells the gap:
+// the result written meanwhile reaches the check no earlier than its buffer is
+// written, once the gap is known.
+void resultCheckGapBegins();
 void resultCheckCommentsOff(int64_t from);
 void resultCheckStop(int64_t from);
 // The offset in the result of the next byte produced.

@@ -105,8 +105,8 @@ void noteCommentEnd() {
     }
 }
 
-void closeCheckNotes() {
-    if (st.suppressedFrom >= 0) resultCheckGap(st.suppressedFrom, INT64_MAX);
+void closeCheckNotes(int64_t end) {
+    if (st.suppressedFrom >= 0) resultCheckGap(st.suppressedFrom, end);
     st.suppressedFrom = -1;
 }
 

@@ -66,7 +66,10 @@ void switchOutput(bool on) {
     if (wasOn && !on) {
         // What follows, up to the comment that switches output on again, is
         // dropped on the user's word: the result check passes over it.
-        if (st.suppressedFrom < 0) st.suppressedFrom = st.commentSourceStart;
+        if (st.suppressedFrom < 0) {
+            st.suppressedFrom = st.commentSourceStart;
+            resultCheckGapBegins();
+        }
         st.suppressedEnds = false;
         // Close the comment in the result right here; nothing more is written.
         putChar('*');

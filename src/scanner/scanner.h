@@ -95,8 +95,10 @@ void copyComment(int form);
 // The result check learns what the directives of the comment just copied
 // dropped: suppressed text that ends here, compressed output from here on.
 void noteCommentEnd();
-// At the end of the text: output suppressed up to here.
-void closeCheckNotes();
+// At the program's end: output suppressed up to `end` (the source offset of
+// the closing period, which is written whatever the output, as is the text
+// after it).
+void closeCheckNotes(int64_t end);
 void skipComment(int form);
 void commentChar();
 // commentChar that tells whether it copied: false when it broke the line at the

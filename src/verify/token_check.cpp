@@ -179,7 +179,16 @@ void checkSource(TokenCheck& c, const unsigned char* data, size_t size) {
     compareQueued(c);
 }
 
+// The result is read and compared in parts of at most this many bytes, so
+// that its queue stays short.
+constexpr size_t resultPart = 16 * 1024;
+
 void checkResult(TokenCheck& c, const unsigned char* data, size_t size) {
+    while (size > resultPart) {
+        checkResult(c, data, resultPart);
+        data += resultPart;
+        size -= resultPart;
+    }
     if (settled(c) || c.result.ended) return;
     while (size > 0) {
         int64_t at = c.result.offset;
@@ -216,6 +225,10 @@ void checkCommentsOffFrom(TokenCheck& c, int64_t sourceOffset) {
 
 void checkStopFrom(TokenCheck& c, int64_t sourceOffset) {
     c.stopFrom = std::min(c.stopFrom, sourceOffset);
+}
+
+bool checkWaitsForSource(const TokenCheck& c) {
+    return !settled(c) && !queueEmpty(c.resultTokens) && !sourceComplete(c);
 }
 
 bool checkEnd(TokenCheck& c) {

@@ -133,6 +133,10 @@ inline bool checkFailed(const TokenCheck& c) {
     return c.failed;
 }
 
+// True when result tokens wait for source tokens to be compared with: more of
+// the source lets the comparison go on.
+bool checkWaitsForSource(const TokenCheck& c);
+
 // Both streams are complete: true when the sequences agree.
 bool checkEnd(TokenCheck& c);
 
