@@ -90,10 +90,10 @@ void emitSymbol() {
         } else {
             markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
         }
+        putChars(text, length);
     } else {
-        for (int i = 0; i < g; ++i) putChar(' ');
+        putGapAndText(g, text, length);
     }
-    for (int64_t i = 0; i < length; ++i) putChar(text[i]);
     st.prevSymbol = st.symbol;
     if (length > 0) {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);

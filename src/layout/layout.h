@@ -29,6 +29,14 @@ inline void putChar(char c) {
     st.column = wrap16(st.column + 1);
     st.freshLine = false;
 }
+// Puts the n characters of text into the next cells, exactly as n calls of
+// putChar: the reused cells are written out as they go, with the ring's and
+// the result's positions held in locals for the run.
+void putChars(const char* text, int64_t n);
+// The same with n blanks.
+void putBlanks(int64_t n);
+// `blanks` blanks, then the n characters of text.
+void putGapAndText(int64_t blanks, const char* text, int64_t n);
 void newLine();
 void flushRing();
 // Makes the cell just put a line break whose next line begins in column `nextColumn`.

@@ -93,6 +93,116 @@ void writeBreakCell(RingCell& cell) {
     endLine(cell);
 }
 
+namespace {
+
+// The state that putting a run of cells changes, held in locals for the run.
+struct PutState {
+    uint8_t index;     // the ring index of the cell put last
+    int64_t written;   // st.cellsWritten
+    int32_t outColumn; // st.outColumn, not yet wrapped
+    unsigned char* out;
+    unsigned char* limit;
+    int64_t put;       // cells put by this run
+};
+
+PutState loadPutState() {
+    return PutState{st.ringIndex, st.cellsWritten, st.outColumn, resultPos, resultLimit, 0};
+}
+
+void storePutState(const PutState& p) {
+    st.ringIndex = p.index;
+    st.cellsWritten = p.written;
+    st.outColumn = wrap16(p.outColumn);
+    resultPos = p.out;
+}
+
+// One cell by all the rules of putChar: the cell it reuses is written out,
+// a line-break cell by writeBreakCell, with the state stored around the call.
+void putCell(PutState& p, char c) {
+    p.index = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
+    ++p.written;
+    RingCell& cell = outputRing[p.index];
+    if (p.written > ringSize + 1) {
+        if (!cell.lineBreak) {
+            if (p.out == p.limit) {
+                resultPos = p.out;
+                resultFlushBuffer();
+                p.out = resultPos;
+                p.limit = resultLimit;
+            }
+            *p.out++ = static_cast<unsigned char>(cell.ch);
+            ++p.outColumn;
+        } else {
+            storePutState(p);
+            writeBreakCell(cell);
+            p.out = resultPos;
+            p.limit = resultLimit;
+            p.outColumn = st.outColumn;
+        }
+    }
+    cell.ch = c;
+    ++p.put;
+}
+
+// n cells, the i-th holding next(i). Where the ring is full (every cell put
+// writes out the one it reuses) and the result buffer has room, the cells up
+// to the ring's end or the next line break go in a plain loop: the old
+// character out, the new one in.
+template <typename Next>
+inline void putRun(PutState& p, int64_t n, Next next) {
+    int64_t i = 0;
+    while (i < n) {
+        uint8_t at = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
+        int64_t stretch = n - i < ringSize - at ? n - i : ringSize - at;
+        if (p.written >= ringSize + 1 && p.limit - p.out >= stretch) {
+            RingCell* cell = outputRing + at;
+            int64_t k = 0;
+            for (; k < stretch && !cell[k].lineBreak; ++k) {
+                p.out[k] = static_cast<unsigned char>(cell[k].ch);
+                cell[k].ch = next(i + k);
+            }
+            if (k > 0) {
+                p.out += k;
+                p.outColumn += static_cast<int32_t>(k);
+                p.written += k;
+                p.put += k;
+                p.index = static_cast<uint8_t>(at + k - 1);
+                i += k;
+                continue;
+            }
+        }
+        putCell(p, next(i));
+        ++i;
+    }
+}
+
+void finishPut(const PutState& p) {
+    storePutState(p);
+    st.column = wrap16(st.column + p.put);
+    if (p.put > 0) st.freshLine = false;
+}
+
+} // namespace
+
+void putChars(const char* text, int64_t n) {
+    PutState p = loadPutState();
+    putRun(p, n, [text](int64_t i) { return text[i]; });
+    finishPut(p);
+}
+
+void putBlanks(int64_t n) {
+    PutState p = loadPutState();
+    putRun(p, n, [](int64_t) { return ' '; });
+    finishPut(p);
+}
+
+void putGapAndText(int64_t blanks, const char* text, int64_t n) {
+    PutState p = loadPutState();
+    putRun(p, blanks, [](int64_t) { return ' '; });
+    putRun(p, n, [text](int64_t i) { return text[i]; });
+    finishPut(p);
+}
+
 void markLineBreak(int16_t breakIndent, int16_t nextColumn) {
     RingCell& cell = outputRing[st.ringIndex];
     cell.lineBreak = true;
@@ -173,5 +283,5 @@ bool breakBeforeWord(int64_t firstCell) {
 void flushRing() {
     putChar(' ');
     markLineBreak(0, 0);
-    for (int i = 0; i < ringSize; ++i) putChar(' ');
+    putBlanks(ringSize);
 }

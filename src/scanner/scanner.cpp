@@ -77,6 +77,16 @@ inline void storeWordChar(unsigned char c) {
     ++textPos;
 }
 
+// The characters of a run in the symbol's text; within the 140 cells one copy.
+inline void storeWordText(const unsigned char* text, size_t n) {
+    if (textPos + n <= nameCapacity + 1) {
+        std::memcpy(st.symText + textPos, text, n);
+        textPos += static_cast<uint32_t>(n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) storeWordChar(text[i]);
+}
+
 inline void takeWord() {
     storeWordChar(st.curChar);
     advance();
@@ -99,30 +109,20 @@ inline uint64_t upperAscii(uint64_t bytes) {
     return bytes - (small >> 2);
 }
 
-// The first keyLength characters of a word, gathered while they are stored
-// (reading them back from symText at once would wait for the one-character
-// stores): head holds cells 1 to 8, tail 9 and 10, a missing character as 0.
+// The first keyLength characters of a word: head holds cells 1 to 8, tail 9
+// and 10.
 struct WordKey {
     uint64_t head;
     uint16_t tail;
 };
 
-inline void gatherKeyChar(WordKey& cells, unsigned char c) {
-    uint32_t at = textPos - 1;
-    if (at < 8) cells.head |= uint64_t{c} << (8 * at);
-    else if (at < keyLength) cells.tail = static_cast<uint16_t>(cells.tail | c << (8 * (at - 8)));
-}
-
-// Blanks the key cells after a shorter word, in symText and in `cells`.
-void padKeyCells(WordKey& cells, uint32_t length) {
-    constexpr uint64_t blanks = 0x2020202020202020u;
-    if (length < 8) cells.head |= blanks & ~((uint64_t{1} << (8 * length)) - 1);
-    if (length < 10) {
-        uint32_t tailLength = length < 8 ? 0 : length - 8;
-        cells.tail = static_cast<uint16_t>(cells.tail | (0x2020u & ~((1u << (8 * tailLength)) - 1)));
-    }
-    std::memcpy(st.symText + 1, &cells.head, sizeof cells.head);
-    std::memcpy(st.symText + 9, &cells.tail, sizeof cells.tail);
+// Blanks the key cells after a shorter word in symText, and reads the key.
+WordKey keyCells(uint32_t length) {
+    if (length < keyLength) std::memset(st.symText + 1 + length, ' ', keyLength - length);
+    WordKey cells;
+    std::memcpy(&cells.head, st.symText + 1, sizeof cells.head);
+    std::memcpy(&cells.tail, st.symText + 9, sizeof cells.tail);
+    return cells;
 }
 
 bool sameKey(const char* entry, WordKey key) {
@@ -136,8 +136,8 @@ bool sameKey(const char* entry, WordKey key) {
 // which holds the key: the 39 keywords differ from each other, so the slot
 // probe finds the one equal entry or none. Most names cannot be a keyword at
 // all by their length and first letter, and the probe is left out for them.
-void lookUpKeyword(WordKey cells, uint32_t length) {
-    padKeyCells(cells, length);
+void lookUpKeyword(uint32_t length) {
+    WordKey cells = keyCells(length);
     WordKey key{upperAscii(cells.head), static_cast<uint16_t>(upperAscii(cells.tail))};
     char* sentinel = tables.keywordTable[keywordCount];
     std::memcpy(sentinel, &key.head, sizeof key.head);
@@ -162,16 +162,10 @@ void lookUpKeyword(WordKey cells, uint32_t length) {
 void scanWord() {
     st.symIsNumber = false;
     textPos = 1;
-    WordKey cells{0, 0};
-    auto take = [&cells](unsigned char c) {
-        gatherKeyChar(cells, c);
-        storeWordChar(c);
-    };
-    take(st.curChar);
-    advance();
-    advanceWhile(st.identChars, take);
+    // The first character ("_" where names may begin with it) is a name character too.
+    advanceWhile(st.identChars, storeWordText);
     endWord();
-    lookUpKeyword(cells, textPos - 1);
+    lookUpKeyword(textPos - 1);
 }
 
 inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
@@ -239,7 +233,7 @@ void takeQuoted() {
     const CharSet& inside = q == '\'' ? sets.notSingleQuote : sets.notDoubleQuote;
     takeWord();
     for (;;) {
-        advanceWhile(inside, [](unsigned char c) { storeWordChar(c); });
+        advanceWhile(inside, storeWordText);
         takeWord();
         if (st.curChar != q) break;
         takeWord();
@@ -325,7 +319,7 @@ void scanPrefixed() {
     takeWord();
     st.symIsNumber = number;
     const CharSet& run = !number ? st.identChars : binary ? sets.binary : sets.octal;
-    advanceWhile(run, [](unsigned char c) { storeWordChar(c); });
+    advanceWhile(run, storeWordText);
     endWord();
     if (!number && st.symLength < keyLength)
         std::memset(st.symText + 1 + st.symLength, ' ', keyLength - st.symLength);
@@ -447,7 +441,7 @@ void getSymbol() {
     for (;;) {
         StartKind kind = sets.startKind[st.curChar];
         if (kind == startBlank) {
-            advanceWhile(sets.blanks, [](unsigned char) {});
+            advanceWhile(sets.blanks, [](const unsigned char*, size_t) {});
             touching = false;
             continue;
         }

@@ -32,34 +32,39 @@ inline void advance() {
     advanceSlowly();
 }
 
-// Takes characters while the current one is in `set`: each is handed to
-// take(c), then the reader moves on, exactly as advance() one by one. The plain
-// steps are a walk over the source buffer with the reader's state in locals (a
-// character store may alias any global).
+// Takes characters while the current one is in `set`, exactly as advance()
+// one by one: take(text, n) receives them in order, in pieces. Where the
+// steps are plain, the run is found in the source buffer at once: its first
+// two characters are the current and the next one, the rest lie at
+// sourcePos; after j steps the current character is the j-th of the run's
+// sequence and the next one the byte before sourcePos + j.
 template <typename Take>
 inline void advanceWhile(const CharSet& set, Take take) {
     while (set.has(st.curChar)) {
         if (!plainStep()) {
-            take(st.curChar);
+            unsigned char c = st.curChar;
+            take(&c, 1);
             advance();
             continue;
         }
-        unsigned char cur = st.curChar;
-        unsigned char next = st.nextChar;
-        const unsigned char* pos = sourcePos;
+        const unsigned char* p = sourcePos;
         const unsigned char* const end = sourceFastEnd;
-        int32_t column = st.inColumn;
-        for (;;) {
-            take(cur);
-            cur = next;
-            next = *pos++;
-            ++column;
-            if (!set.has(cur) || pos == end) break;
+        unsigned char pair[2] = {st.curChar, st.nextChar};
+        // The steps taken: up to the first character outside the set, at most
+        // as many as are plain.
+        ptrdiff_t steps = 1;
+        if (set.has(pair[1])) {
+            const unsigned char* q = p;
+            while (q < end && set.has(*q)) ++q;
+            steps = 2 + (q - p);
+            if (steps > end - p) steps = end - p;
         }
-        st.curChar = cur;
-        st.nextChar = next;
-        sourcePos = pos;
-        st.inColumn = wrap16(column);
+        take(pair, steps < 2 ? 1 : 2);
+        if (steps > 2) take(p, static_cast<size_t>(steps - 2));
+        st.curChar = steps == 1 ? pair[1] : p[steps - 2];
+        st.nextChar = p[steps - 1];
+        sourcePos = p + steps;
+        st.inColumn = wrap16(st.inColumn + steps);
         st.curCharLine = st.nextCharLine;
         st.curIsLineStartBlank = false;
         st.atLineStart = false;
