@@ -146,4 +146,28 @@ INSTANTIATE_TEST_SUITE_P(Directives, SuppressedOutput, testing::ValuesIn(suppres
                              return info.param.name;
                          });
 
+// A result that parts from its source far into a long run, where the check
+// goes beside the formatter: the result buffers written before the one that
+// holds the parting are written as they are, the rest is not, and standard
+// error names the source line.
+TEST(LongRun, PartingFarIntoItKeepsTheBuffersBefore) {
+    std::string source = "program p;\nbegin\n";
+    for (int i = 0; i < 40000; ++i) source += "  a := 1;\n";
+    source += "  s := 'abc\n  def';\n  b := 2\nend.\n";
+    std::string path = testing::TempDir() + "parting-far.pas";
+    std::ofstream(path, std::ios::binary) << source;
+    Formatted checked = format("", {"--", path});
+    Formatted unchecked = format("", {"--no-verify", "--", path});
+    std::remove(path.c_str());
+    EXPECT_EQ(checked.status, statusMessage);
+    EXPECT_EQ(checked.errors, " *** Formatting would change the program's symbols at line 40003; "
+                              "the result is not kept.\n");
+    ASSERT_EQ(unchecked.status, statusOk);
+    EXPECT_GT(checked.output.size(), size_t{0});
+    EXPECT_EQ(checked.output.size() % resultPiece, size_t{0});
+    EXPECT_TRUE(unchecked.output.compare(0, checked.output.size(), checked.output) == 0)
+        << "the written part is not the start of the result";
+    EXPECT_EQ(checked.output.find("abc"), std::string::npos);
+}
+
 } // namespace

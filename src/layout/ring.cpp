@@ -126,7 +126,7 @@ void putCell(PutState& p, char c) {
         if (!cell.lineBreak) {
             if (p.out == p.limit) {
                 resultPos = p.out;
-                resultFlushBuffer();
+                resultLimitReached();
                 p.out = resultPos;
                 p.limit = resultLimit;
             }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "verify/verify.h"
 #include "platform/run.h"
 
 namespace {
@@ -19,7 +18,10 @@ constexpr size_t sourceBufferSize = 256 * 1024;
 constexpr size_t resultBufferSize = 256 * 1024;
 constexpr size_t lineEndProbeSize = 64 * 1024;
 
-unsigned char sourceBuffer[sourceBufferSize];
+// Two source buffers take turns, so that the result check on its worker
+// thread may still read the one before while the next is filled.
+unsigned char sourceBuffers[2][sourceBufferSize];
+unsigned char* sourceBuffer = sourceBuffers[0];
 unsigned char resultBuffer[resultBufferSize];
 unsigned char lineEndProbe[lineEndProbeSize]; // the rest of a regular file, looked through
 
@@ -113,55 +115,27 @@ bool commitResult() {
     return false;
 }
 
-// The result check of the run: the source's bytes reach it before its window
-// moves on, the result's before they are written. The result buffer's bytes
-// go to the check in parts, each with as much of the source as its tokens
-// need, so that few tokens wait in the check's queues; the bytes of a buffer
-// may reach it before the buffer is full, but its verdict is acted on only when
-// the buffer is written, as if all had come then.
-struct RunCheck {
-    bool on = false;
-    bool refused = false;               // the result parted from its source: not kept
-    const unsigned char* window = nullptr; // the first byte of the source window
-    int64_t windowOffset = 0;           // its offset in the source
-    const unsigned char* fed = nullptr; // the first source byte not yet handed on
-    const unsigned char* resultFed = nullptr; // the first result buffer byte not yet handed on
-    bool gapOpen = false;               // dropped source text whose end is not yet told
-    int64_t resultWritten = 0;          // bytes of the result buffers written before this one
+// The source window: where its first byte lies, and its offset in the source.
+struct SourceWindow {
+    const unsigned char* start = nullptr;
+    int64_t offset = 0;
 };
-RunCheck check;
-TokenCheck tokens;
-
-// The bytes handed to the check at a time.
-constexpr size_t checkPart = 16 * 1024;
+SourceWindow window;
+int64_t resultWritten = 0; // bytes of the result buffers written before this one
 
 void setSourceWindow(const unsigned char* start, int64_t offset) {
-    check.window = start;
-    check.windowOffset = offset;
-    check.fed = start;
+    window.start = start;
+    window.offset = offset;
+    checkNewWindow(start);
 }
 
-// Hands the source window's bytes up to `upto` to the check.
-void feedSource(const unsigned char* upto) {
-    if (!check.on || upto <= check.fed) return;
-    checkSource(tokens, check.fed, static_cast<size_t>(upto - check.fed));
-    check.fed = upto;
-}
+unsigned char* const resultBufferEnd = resultBuffer + resultBufferSize;
 
-// Hands the result bytes written since the last call to the check, a part at
-// a time, each followed by the source bytes below `sourceLimit` that the
-// check waits for to compare the part's tokens.
-void feedResult(const unsigned char* sourceLimit) {
-    while (check.on && check.resultFed < resultPos) {
-        size_t n = static_cast<size_t>(resultPos - check.resultFed);
-        if (n > checkPart) n = checkPart;
-        checkResult(tokens, check.resultFed, n);
-        check.resultFed += n;
-        while (checkWaitsForSource(tokens) && check.fed < sourceLimit) {
-            size_t room = static_cast<size_t>(sourceLimit - check.fed);
-            feedSource(check.fed + (room < checkPart ? room : checkPart));
-        }
-    }
+// The result buffer is empty again.
+void restartResultBuffer() {
+    resultPos = resultBuffer;
+    checkNewResultBuffer(resultBuffer);
+    aimResultLimit();
 }
 
 } // namespace
@@ -214,24 +188,23 @@ static size_t readSome(unsigned char* into, size_t room) {
 
 bool sourceRefill() {
     if (source.isMemory || source.atEof || source.fd < 0) return false;
-    // The window's bytes are about to be overwritten: the check takes them all
-    // now, and the result written so far beside them unless it may still
-    // follow a gap.
-    if (!check.gapOpen) feedResult(sourceEnd);
-    feedSource(sourceEnd);
-    int64_t nextOffset = check.windowOffset + (sourceEnd - check.window);
-    size_t n = readSome(sourceBuffer, sourceBufferSize);
+    // The window's bytes are about to be overwritten: the check takes them all now.
+    checkBeforeRefill(resultPos);
+    int64_t nextOffset = window.offset + (sourceEnd - window.start);
+    unsigned char* next = sourceBuffer == sourceBuffers[0] ? sourceBuffers[1] : sourceBuffers[0];
+    size_t n = readSome(next, sourceBufferSize);
     if (n == 0) {
         source.atEof = true;
         return false;
     }
+    sourceBuffer = next;
     sourcePos = sourceFastEnd = sourceBuffer;
     sourceEnd = sourceBuffer + n;
     setSourceWindow(sourceBuffer, nextOffset);
     return true;
 }
 
-int64_t sourceOffsetAt(const unsigned char* p) { return check.windowOffset + (p - check.window); }
+int64_t sourceOffsetAt(const unsigned char* p) { return window.offset + (p - window.start); }
 
 // The first line-end character among the bytes: '\r', '\n', or 0 for none.
 static int firstLineEnd(const unsigned char* data, size_t size) {
@@ -297,7 +270,7 @@ bool sourceIsFile(const std::string& otherName) {
 
 void resultOpen(const std::string& name) {
     result = ResultFile{};
-    check.resultFed = resultPos = resultBuffer;
+    restartResultBuffer();
     if (name.empty() || name == "-") {
         result.isMemory = runMemory() != nullptr;
         result.fd = 1;
@@ -327,20 +300,14 @@ void resultOpen(const std::string& name) {
 
 void resultSetLineEnd(bool lineFeedOnly) { result.lineEnd = lineFeedOnly ? "\n" : "\r\n"; }
 
+void aimResultLimit() { resultLimit = checkPartLimit(resultPos, resultBufferEnd); }
+
 void resultFlushBuffer() {
     size_t size = static_cast<size_t>(resultPos - resultBuffer);
     if (size == 0) return;
-    if (check.on) {
-        // The result lags the reader: the source read so far may be compared,
-        // and a bounded look-ahead of it where the whole source lies in memory.
-        constexpr ptrdiff_t lookAhead = 64 * 1024;
-        feedResult(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
-    }
-    check.resultFed = resultPos = resultBuffer;
-    if (check.on) {
-        check.resultWritten += static_cast<int64_t>(size);
-        if (checkFailed(tokens) && !check.refused) resultPartsFromSource();
-    }
+    checkBeforeWrite(resultPos);
+    resultWritten += static_cast<int64_t>(size);
+    restartResultBuffer();
     if (result.isMemory) {
         runMemory()->output.append(reinterpret_cast<const char*>(resultBuffer), size);
         return;
@@ -349,11 +316,20 @@ void resultFlushBuffer() {
     writeAll(result.fd, resultBuffer, size);
 }
 
+void resultLimitReached() {
+    if (resultPos == resultBufferEnd) {
+        resultFlushBuffer();
+        return;
+    }
+    checkResultPart(resultPos);
+    aimResultLimit();
+}
+
 void resultText(std::string_view text) {
     const char* data = text.data();
     size_t size = text.size();
     while (size > 0) {
-        if (resultPos == resultLimit) resultFlushBuffer();
+        if (resultPos == resultLimit) resultLimitReached();
         size_t room = static_cast<size_t>(resultLimit - resultPos);
         size_t n = size < room ? size : room;
         std::memcpy(resultPos, data, n);
@@ -367,7 +343,7 @@ void resultLineEnd() { resultText(result.lineEnd); }
 
 void resultBlanks(int64_t count) {
     while (count > 0) {
-        if (resultPos == resultLimit) resultFlushBuffer();
+        if (resultPos == resultLimit) resultLimitReached();
         int64_t room = resultLimit - resultPos;
         int64_t n = count < room ? count : room;
         std::memset(resultPos, ' ', static_cast<size_t>(n));
@@ -379,23 +355,24 @@ void resultBlanks(int64_t count) {
 // ------------------------------------------------------------- run ending
 
 void filesBeginRun() {
-    check = RunCheck{};
+    checkBeginRun();
     closeSource();
     discardTemporary();
     if (result.fd > 1) close(result.fd);
     result = ResultFile{};
-    check.resultFed = resultPos = resultBuffer;
+    resultWritten = 0;
+    restartResultBuffer();
     sourcePos = sourceEnd = sourceFastEnd = sourceBuffer;
 }
 
 int filesFinishRun(int status, const char* messageLine) {
-    check.on = false; // the run has ended: what is flushed now is not compared
-    bool keep = !check.refused &&
-                (status == statusOk || (status == statusMessage && !result.sameAsSource));
+    bool refused = checkRefused();
+    checkEndRun();
+    bool keep = !refused && (status == statusOk || (status == statusMessage && !result.sameAsSource));
     if (keep) {
         if (!commitResult()) status = statusFileError;
     } else {
-        check.resultFed = resultPos = resultBuffer; // nothing of a discarded run is written
+        restartResultBuffer(); // nothing of a discarded run is written
         discardTemporary();
     }
     if (status == statusMessage && messageLine != nullptr && result.isNamed) {
@@ -413,48 +390,4 @@ bool resultIsSource() { return result.sameAsSource; }
 
 // ------------------------------------------------------------ result check
 
-void resultCheckBegin(bool on) {
-    check.on = on;
-    check.refused = false;
-    check.resultWritten = 0;
-    if (on) checkStart(tokens);
-}
-
-bool resultCheckOn() { return check.on; }
-
-void resultCheckCut(int64_t from, int64_t to) {
-    if (check.on) checkResultCut(tokens, from, to);
-}
-
-void resultCheckGap(int64_t from, int64_t to) {
-    check.gapOpen = false;
-    if (check.on) checkSourceGap(tokens, from, to);
-}
-
-void resultCheckGapBegins() { check.gapOpen = true; }
-
-void resultCheckCommentsOff(int64_t from) {
-    if (check.on) checkCommentsOffFrom(tokens, from);
-}
-
-void resultCheckStop(int64_t from) {
-    if (check.on) checkStopFrom(tokens, from);
-}
-
-int64_t resultOffsetNow() { return check.resultWritten + (resultPos - resultBuffer); }
-
-void resultPartsFromSource() {
-    check.refused = true;
-    std::string line = " *** Formatting would change the program's symbols at line " +
-                       std::to_string(checkPartingLine(tokens)) +
-                       "; the result is not kept.\n";
-    consoleErr(line);
-    endRun(statusMessage);
-}
-
-void resultCheckEnd() {
-    if (!check.on) return;
-    resultFlushBuffer();
-    feedSource(sourceEnd);
-    if (!checkEnd(tokens) && !check.refused) resultPartsFromSource();
-}
+int64_t resultOffsetNow() { return resultWritten + (resultPos - resultBuffer); }

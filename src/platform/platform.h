@@ -107,8 +107,12 @@ void resultSetLineEnd(bool lineFeedOnly);
 extern unsigned char* resultPos;
 extern unsigned char* resultLimit;
 
+// resultPos has reached resultLimit: the buffer is written out when full, or
+// the part written so far reaches the result check.
+void resultLimitReached();
+
 inline void resultChar(char c) {
-    if (resultPos == resultLimit) resultFlushBuffer();
+    if (resultPos == resultLimit) resultLimitReached();
     *resultPos++ = static_cast<unsigned char>(c);
 }
 void resultText(std::string_view text);

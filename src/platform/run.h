@@ -28,3 +28,31 @@ int temporarySettle(int fd, const std::string& target);
 void temporaryDiscard();
 // Puts back the signal actions that temporaryCreate took over.
 void temporaryUnwatchSignals();
+
+// ------------------------------------------------ the result check's feed
+
+// result_check.cpp: files.cpp tells it where the source and the result stand.
+void checkBeginRun();
+// The source window now begins at `start`: nothing before it is handed on any more.
+void checkNewWindow(const unsigned char* start);
+// The result buffer is empty again and begins at `start`.
+void checkNewResultBuffer(const unsigned char* start);
+// Where the result buffer filled from `pos` should stop next, for a part of the
+// result to reach the check: at most bufferEnd.
+unsigned char* checkPartLimit(unsigned char* pos, unsigned char* bufferEnd);
+// The result written up to `pos` and the source read so far reach the check.
+void checkResultPart(const unsigned char* pos);
+// The source window's bytes are about to be overwritten: the check takes the
+// rest of them, and the result written up to resultPosition, and is done with
+// them when this returns.
+void checkBeforeRefill(const unsigned char* resultPosition);
+// The result buffer, filled up to bufferEnd, is about to be written: all of it
+// reaches the check, with the source read so far and a bounded look-ahead, and
+// a result that parts from its source ends the run here.
+void checkBeforeWrite(const unsigned char* bufferEnd);
+// True when the run's result parted from its source: it is not kept.
+bool checkRefused();
+// The run has ended: nothing more is compared.
+void checkEndRun();
+// files.cpp: sets resultLimit for the check's next part.
+void aimResultLimit();

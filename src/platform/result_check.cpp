@@ -1,0 +1,348 @@
+// The result check of a run: the source's bytes reach the token check before
+// the source window moves on, the result's before they are written, and the
+// result's also in parts as it is written, each with the source read so far,
+// so that few tokens wait in the check's queues.
+//
+// Where the machine has more than one processor, a long run's check goes to a
+// worker thread beside the formatter: the parts and what the formatter tells
+// the check are handed over in their order, and the formatter waits for the
+// worker only where the check's verdict is looked at (before a result buffer is
+// written, at the end) and before the source buffer that the worker may still
+// read is filled again. The check sees the same bytes in the same order either
+// way, and a verdict is acted on at the same place: the run's results do not
+// depend on the worker.
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/run.h"
+#include "verify/verify.h"
+
+namespace {
+
+// The result goes to the check in parts of this size as it is written.
+constexpr size_t checkPart = 16 * 1024;
+// Before a result buffer is written the check may look this far ahead in a
+// source that lies in memory whole.
+constexpr ptrdiff_t lookAhead = 64 * 1024;
+// A run hands this many parts to the check before the worker is started: a
+// short run has no thread.
+constexpr int partsBeforeWorker = 2;
+
+struct RunCheck {
+    uint64_t previousWindowDone = 0; // works that read the window before this one
+    bool on = false;
+    bool refused = false;                     // the result parted from its source: not kept
+    bool gapOpen = false;                     // dropped source text whose end is not yet told
+    int parts = 0;                            // result parts handed on during the run
+    const unsigned char* fed = nullptr;       // the first source byte not yet handed on
+    const unsigned char* resultFed = nullptr; // the first result buffer byte not yet handed on
+};
+RunCheck check;
+TokenCheck tokens;
+
+// ------------------------------------------------------------ the work
+
+enum WorkKind : uint8_t { workSource, workResult, workCut, workGap, workCommentsOff, workStop };
+
+// One thing for the check: bytes of a stream, or what the formatter told it.
+struct CheckWork {
+    WorkKind kind;
+    const unsigned char* data;
+    size_t size;
+    int64_t from;
+    int64_t to;
+};
+
+void apply(const CheckWork& w) {
+    switch (w.kind) {
+    case workSource:
+        checkSource(tokens, w.data, w.size);
+        break;
+    case workResult:
+        checkResult(tokens, w.data, w.size);
+        break;
+    case workCut:
+        checkResultCut(tokens, w.from, w.to);
+        break;
+    case workGap:
+        checkSourceGap(tokens, w.from, w.to);
+        break;
+    case workCommentsOff:
+        checkCommentsOffFrom(tokens, w.from);
+        break;
+    case workStop:
+        checkStopFrom(tokens, w.from);
+        break;
+    }
+}
+
+// ------------------------------------------------------------ the worker
+
+constexpr size_t workSlots = 64;
+
+// The queue between the formatter and the worker: works[head] up to
+// works[tail - 1], taken in order; head and tail count every work of the run,
+// `busy` while one that was taken is being applied.
+struct CheckWorker {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake; // work came, or stop
+    std::condition_variable done; // work was taken or finished
+    CheckWork works[workSlots];
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    bool busy = false;
+    bool stop = false;
+    bool running = false;
+};
+CheckWorker worker;
+
+// Takes the next work and applies it with the lock released; the caller holds
+// the lock and has seen the queue non-empty and no work busy.
+void applyNext(std::unique_lock<std::mutex>& held) {
+    CheckWork w = worker.works[worker.head % workSlots];
+    worker.busy = true;
+    held.unlock();
+    apply(w);
+    held.lock();
+    ++worker.head;
+    worker.busy = false;
+    worker.done.notify_all();
+}
+
+void workerMain() {
+    std::unique_lock<std::mutex> held(worker.lock);
+    for (;;) {
+        worker.wake.wait(
+            held, [] { return worker.stop || (worker.head != worker.tail && !worker.busy); });
+        if (worker.head == worker.tail) return; // stopped, nothing left
+        applyNext(held);
+    }
+}
+
+// More than one processor for this process: a worker can run beside it.
+bool processorsToSpare() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
+    return sysconf(_SC_NPROCESSORS_ONLN) > 1;
+}
+
+// Starts the worker, with every asynchronous signal held back from it: their
+// handlers belong to the thread that formats.
+void startWorker() {
+    if (!processorsToSpare()) return;
+    sigset_t all, saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved);
+    worker.busy = worker.stop = false;
+    try {
+        worker.thread = std::thread(workerMain);
+        worker.running = true;
+    } catch (const std::system_error&) {
+        worker.running = false; // no thread to be had: the check stays on this one
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+// Hands one work to the check: to the worker's queue, or done at once.
+void submit(const CheckWork& w) {
+    if (!worker.running) {
+        apply(w);
+        ++worker.head;
+        ++worker.tail;
+        return;
+    }
+    std::unique_lock<std::mutex> held(worker.lock);
+    worker.done.wait(held, [] { return worker.tail - worker.head < workSlots; });
+    worker.works[worker.tail % workSlots] = w;
+    ++worker.tail;
+    worker.wake.notify_one();
+}
+
+// Waits until every work up to number `upto` is applied. While the worker is
+// not busy, this thread applies the works itself rather than wait for the
+// worker to wake.
+void waitApplied(uint64_t upto) {
+    if (!worker.running) return;
+    std::unique_lock<std::mutex> held(worker.lock);
+    while (worker.head < upto) {
+        if (!worker.busy)
+            applyNext(held);
+        else
+            worker.done.wait(held);
+    }
+}
+
+// Waits until every work handed over is applied.
+void drain() {
+    waitApplied(worker.tail);
+}
+
+// Stops the worker; with `abandon` the works still queued are dropped.
+void stopWorker(bool abandon) {
+    if (!worker.running) return;
+    {
+        std::unique_lock<std::mutex> held(worker.lock);
+        if (abandon) {
+            worker.done.wait(held, [] { return !worker.busy; });
+            worker.head = worker.tail;
+        }
+        worker.stop = true;
+    }
+    worker.wake.notify_one();
+    worker.thread.join();
+    worker.running = false;
+}
+
+// ------------------------------------------------------------ the feed
+
+// The source window's bytes up to `upto`.
+void feedSource(const unsigned char* upto) {
+    if (upto <= check.fed) return;
+    submit(CheckWork{workSource, check.fed, static_cast<size_t>(upto - check.fed), 0, 0});
+    check.fed = upto;
+}
+
+// The result bytes written since the last hand-over, up to `pos`, in parts.
+void feedResult(const unsigned char* pos) {
+    while (check.resultFed < pos) {
+        size_t n = static_cast<size_t>(pos - check.resultFed);
+        if (n > checkPart) n = checkPart;
+        submit(CheckWork{workResult, check.resultFed, n, 0, 0});
+        check.resultFed += n;
+    }
+}
+
+// What the check has been given so far agrees, or the run ends here.
+void actOnVerdict() {
+    drain();
+    if (checkFailed(tokens) && !check.refused) resultPartsFromSource();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ platform hooks
+
+void checkBeginRun() {
+    stopWorker(true);
+    check = RunCheck{};
+}
+
+void checkNewWindow(const unsigned char* start) {
+    check.fed = start;
+}
+
+void checkNewResultBuffer(const unsigned char* start) {
+    check.resultFed = start;
+}
+
+unsigned char* checkPartLimit(unsigned char* pos, unsigned char* bufferEnd) {
+    if (!check.on || check.gapOpen || bufferEnd - pos <= static_cast<ptrdiff_t>(checkPart))
+        return bufferEnd;
+    return pos + checkPart;
+}
+
+void checkResultPart(const unsigned char* pos) {
+    if (!check.on || check.gapOpen) return;
+    if (++check.parts == partsBeforeWorker) startWorker();
+    feedResult(pos);
+    feedSource(sourcePos);
+}
+
+void checkBeforeRefill(const unsigned char* resultPosition) {
+    if (!check.on) return;
+    if (!check.gapOpen) feedResult(resultPosition);
+    feedSource(sourceEnd);
+    // The two source buffers take turns: the one to be filled now was read
+    // by the works handed over up to the last refill.
+    waitApplied(check.previousWindowDone);
+    check.previousWindowDone = worker.tail;
+}
+
+void checkBeforeWrite(const unsigned char* bufferEnd) {
+    if (!check.on) return;
+    feedResult(bufferEnd);
+    feedSource(sourcePos);
+    drain();
+    // The result lags the reader: the source read so far may be compared, and
+    // a bounded look-ahead of it where the whole source lies in memory. More of
+    // the source can change the verdict only while result tokens wait for it.
+    if (checkWaitsForSource(tokens)) {
+        feedSource(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
+        drain();
+    }
+    actOnVerdict();
+}
+
+bool checkRefused() {
+    return check.refused;
+}
+
+void checkEndRun() {
+    check.on = false; // the run has ended: what is flushed now is not compared
+    stopWorker(true);
+}
+
+// ------------------------------------------------------------ the calls
+
+void resultCheckBegin(bool on) {
+    stopWorker(true);
+    worker.head = worker.tail = 0;
+    check.previousWindowDone = 0;
+    check.on = on;
+    check.refused = false;
+    check.parts = 0;
+    if (on) checkStart(tokens);
+    aimResultLimit();
+}
+
+bool resultCheckOn() {
+    return check.on;
+}
+
+void resultCheckCut(int64_t from, int64_t to) {
+    if (check.on) submit(CheckWork{workCut, nullptr, 0, from, to});
+}
+
+void resultCheckGap(int64_t from, int64_t to) {
+    check.gapOpen = false;
+    if (check.on) submit(CheckWork{workGap, nullptr, 0, from, to});
+    aimResultLimit();
+}
+
+void resultCheckGapBegins() {
+    check.gapOpen = true;
+    aimResultLimit();
+}
+
+void resultCheckCommentsOff(int64_t from) {
+    if (check.on) submit(CheckWork{workCommentsOff, nullptr, 0, from, 0});
+}
+
+void resultCheckStop(int64_t from) {
+    if (check.on) submit(CheckWork{workStop, nullptr, 0, from, 0});
+}
+
+void resultPartsFromSource() {
+    drain();
+    check.refused = true;
+    std::string line = " *** Formatting would change the program's symbols at line " +
+                       std::to_string(checkPartingLine(tokens)) + "; the result is not kept.\n";
+    consoleErr(line);
+    endRun(statusMessage);
+}
+
+void resultCheckEnd() {
+    if (!check.on) return;
+    resultFlushBuffer();
+    feedSource(sourceEnd);
+    stopWorker(false);
+    if (!checkEnd(tokens) && !check.refused) resultPartsFromSource();
+}
