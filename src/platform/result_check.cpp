@@ -17,7 +17,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -91,7 +90,7 @@ constexpr size_t workSlots = 64;
 // works[tail - 1], taken in order; head and tail count every work of the run,
 // `busy` while one that was taken is being applied.
 struct CheckWorker {
-    std::thread thread;
+    pthread_t thread;
     std::mutex lock;
     std::condition_variable wake; // work came, or stop
     std::condition_variable done; // work was taken or finished
@@ -134,21 +133,29 @@ bool processorsToSpare() {
     return sysconf(_SC_NPROCESSORS_ONLN) > 1;
 }
 
+void* workerThread(void*) {
+    workerMain();
+    return nullptr;
+}
+
+// The worker's stack: the check does not recurse.
+constexpr size_t workerStack = 256 * 1024;
+
 // Starts the worker, with every asynchronous signal held back from it: their
-// handlers belong to the thread that formats.
+// handlers belong to the thread that formats. Without a thread to be had the
+// check stays on this one.
 void startWorker() {
     if (!processorsToSpare()) return;
+    worker.busy = worker.stop = false;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return;
     sigset_t all, saved;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &saved);
-    worker.busy = worker.stop = false;
-    try {
-        worker.thread = std::thread(workerMain);
-        worker.running = true;
-    } catch (const std::system_error&) {
-        worker.running = false; // no thread to be had: the check stays on this one
-    }
+    worker.running = pthread_attr_setstacksize(&attr, workerStack) == 0 &&
+                     pthread_create(&worker.thread, &attr, workerThread, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    pthread_attr_destroy(&attr);
 }
 
 // Hands one work to the check: to the worker's queue, or done at once.
@@ -197,7 +204,7 @@ void stopWorker(bool abandon) {
         worker.stop = true;
     }
     worker.wake.notify_one();
-    worker.thread.join();
+    pthread_join(worker.thread, nullptr);
     worker.running = false;
 }
 

@@ -18,6 +18,9 @@ namespace {
 // Above the room it gives, a thread's stack holds the thread's own records
 // and thread-local storage (about 9 KiB here).
 constexpr size_t threadRecords = 64 * 1024;
+// Under an address-space limit the stack leaves this much of it to the rest
+// of the run: the result check's queues and its worker thread, the strings.
+constexpr size_t heapReserve = 2 * 1024 * 1024;
 
 // The mapping of the run thread's stack, the guard page included.
 struct RunStack {
@@ -79,8 +82,9 @@ sigset_t asynchronousSignals() {
     return set;
 }
 
-// What the address-space limit still allows to be mapped; SIZE_MAX without a
-// limit, 0 when the use cannot be read.
+// What the address-space limit still allows to be mapped, less the reserve
+// for the rest of the run; SIZE_MAX without a limit, 0 when the use cannot be
+// read.
 size_t addressSpaceLeft() {
     struct rlimit limit {};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
@@ -93,7 +97,7 @@ size_t addressSpaceLeft() {
     uint64_t pages = 0;
     for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
         pages = pages * 10 + static_cast<uint64_t>(text[i] - '0');
-    uint64_t used = pages * pageSize();
+    uint64_t used = pages * pageSize() + heapReserve;
     return limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur - used) : 0;
 }
 
@@ -122,8 +126,9 @@ void runWithStack(size_t wanted, size_t least, void (*body)(void*), void* arg) {
     pthread_sigmask(SIG_BLOCK, &held, &call.mask);
     pthread_t thread;
     bool started = false;
+    size_t left = addressSpaceLeft();
     for (size_t room = wanted; !started && room >= least && room > 0; room /= 2)
-        started = startThread(thread, room, call);
+        if (room + threadRecords + pageSize() <= left) started = startThread(thread, room, call);
     if (started) {
         pthread_join(thread, nullptr);
         munmap(reinterpret_cast<void*>(runStack.base), runStack.size);
