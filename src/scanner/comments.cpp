@@ -23,6 +23,45 @@ void lineAtLeftMargin() {
     setIndent(st.indentLevel);
 }
 
+// The characters that are plain text inside a comment of each form (0 to 4),
+// with and without feature 6: none of them can begin its closer, so a run of
+// them is copied whole.
+struct CommentText {
+    CharSet plain[2][5];
+    CommentText() {
+        for (int wide = 0; wide < 2; ++wide) {
+            for (CharSet& set : plain[wide]) {
+                set.addRange(32, 255);
+                if (!wide) {
+                    set.member[static_cast<unsigned char>('*')] = 0;
+                    set.member[static_cast<unsigned char>('}')] = 0;
+                }
+            }
+            if (wide) {
+                plain[1][0].member[static_cast<unsigned char>('}')] = 0;
+                plain[1][1].member[static_cast<unsigned char>('*')] = 0;
+                plain[1][2].member[static_cast<unsigned char>('*')] = 0;
+            }
+        }
+    }
+};
+const CommentText commentText;
+
+// One step of a copied comment: a run of plain text where the steps are plain
+// and the line has room for it, as commentChar one by one would copy it;
+// otherwise commentChar.
+void commentStep(int form) {
+    const CharSet& plain = commentText.plain[hasFeature(6) ? 1 : 0][form];
+    int32_t room = static_cast<int32_t>(st.rightMargin) - st.column + 1;
+    if (st.outputOn && plainStep() && room > 0 && plain.has(st.curChar)) {
+        advancePlainRun(plain, [](const unsigned char* text, size_t n) {
+            putChars(reinterpret_cast<const char*>(text), static_cast<int64_t>(n));
+        }, room);
+        return;
+    }
+    commentChar();
+}
+
 // Moves through a comment up to the closer of its form with `step` (copying
 // or only reading); the closer itself is left current.
 template <typename Step>
@@ -82,7 +121,7 @@ void copyComment(int form) {
         passCompilerDirective();
     }
     if (st.curChar == '[') readDirectives();
-    toCloser(form, commentChar);
+    toCloser(form, [form] { commentStep(form); });
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
     }

@@ -32,42 +32,52 @@ inline void advance() {
     advanceSlowly();
 }
 
+// Takes the characters of `set` from the current one on while the steps are
+// plain, at most `limit` of them, exactly as advance() one by one: take(text,
+// n) receives them in order, in pieces. The run is found in the source buffer
+// at once: its first two characters are the current and the next one, the
+// rest lie at sourcePos; after j steps the current character is the j-th of
+// the run's sequence and the next one the byte before sourcePos + j. Returns
+// the characters taken; the caller has seen a plain step and the current
+// character in the set.
+template <typename Take>
+inline int64_t advancePlainRun(const CharSet& set, Take take, int64_t limit) {
+    const unsigned char* p = sourcePos;
+    const unsigned char* const end = limit < sourceFastEnd - p ? p + limit : sourceFastEnd;
+    unsigned char pair[2] = {st.curChar, st.nextChar};
+    // The steps taken: up to the first character outside the set, at most as
+    // many as are plain.
+    ptrdiff_t steps = 1;
+    if (set.has(pair[1])) {
+        const unsigned char* q = p;
+        while (q < end && set.has(*q)) ++q;
+        steps = 2 + (q - p);
+        if (steps > end - p) steps = end - p;
+    }
+    take(pair, steps < 2 ? 1 : 2);
+    if (steps > 2) take(p, static_cast<size_t>(steps - 2));
+    st.curChar = steps == 1 ? pair[1] : p[steps - 2];
+    st.nextChar = p[steps - 1];
+    sourcePos = p + steps;
+    st.inColumn = wrap16(st.inColumn + steps);
+    st.curCharLine = st.nextCharLine;
+    st.curIsLineStartBlank = false;
+    st.atLineStart = false;
+    return steps;
+}
+
 // Takes characters while the current one is in `set`, exactly as advance()
-// one by one: take(text, n) receives them in order, in pieces. Where the
-// steps are plain, the run is found in the source buffer at once: its first
-// two characters are the current and the next one, the rest lie at
-// sourcePos; after j steps the current character is the j-th of the run's
-// sequence and the next one the byte before sourcePos + j.
+// one by one, the plain steps a run at a time.
 template <typename Take>
 inline void advanceWhile(const CharSet& set, Take take) {
     while (set.has(st.curChar)) {
-        if (!plainStep()) {
-            unsigned char c = st.curChar;
-            take(&c, 1);
-            advance();
+        if (plainStep()) {
+            advancePlainRun(set, take, INT64_MAX);
             continue;
         }
-        const unsigned char* p = sourcePos;
-        const unsigned char* const end = sourceFastEnd;
-        unsigned char pair[2] = {st.curChar, st.nextChar};
-        // The steps taken: up to the first character outside the set, at most
-        // as many as are plain.
-        ptrdiff_t steps = 1;
-        if (set.has(pair[1])) {
-            const unsigned char* q = p;
-            while (q < end && set.has(*q)) ++q;
-            steps = 2 + (q - p);
-            if (steps > end - p) steps = end - p;
-        }
-        take(pair, steps < 2 ? 1 : 2);
-        if (steps > 2) take(p, static_cast<size_t>(steps - 2));
-        st.curChar = steps == 1 ? pair[1] : p[steps - 2];
-        st.nextChar = p[steps - 1];
-        sourcePos = p + steps;
-        st.inColumn = wrap16(st.inColumn + steps);
-        st.curCharLine = st.nextCharLine;
-        st.curIsLineStartBlank = false;
-        st.atLineStart = false;
+        unsigned char c = st.curChar;
+        take(&c, 1);
+        advance();
     }
 }
 
