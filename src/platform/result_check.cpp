@@ -26,7 +26,9 @@
 namespace {
 
 // The result goes to the check in parts of this size as it is written.
-constexpr size_t checkPart = 16 * 1024;
+constexpr size_t checkPart = 64 * 1024;
+// The last part of a result buffer, checked when the buffer is written.
+constexpr size_t lastPart = 2 * 1024;
 // Before a result buffer is written the check may look this far ahead in a
 // source that lies in memory whole.
 constexpr ptrdiff_t lookAhead = 64 * 1024;
@@ -48,24 +50,25 @@ TokenCheck tokens;
 
 // ------------------------------------------------------------ the work
 
-enum WorkKind : uint8_t { workSource, workResult, workCut, workGap, workCommentsOff, workStop };
+enum WorkKind : uint8_t { workBytes, workCut, workGap, workCommentsOff, workStop };
 
-// One thing for the check: bytes of a stream, or what the formatter told it.
+// One thing for the check: bytes of the result and then of the source, or
+// what the formatter told it.
 struct CheckWork {
     WorkKind kind;
-    const unsigned char* data;
-    size_t size;
+    const unsigned char* result;
+    size_t resultSize;
+    const unsigned char* source;
+    size_t sourceSize;
     int64_t from;
     int64_t to;
 };
 
 void apply(const CheckWork& w) {
     switch (w.kind) {
-    case workSource:
-        checkSource(tokens, w.data, w.size);
-        break;
-    case workResult:
-        checkResult(tokens, w.data, w.size);
+    case workBytes:
+        if (w.resultSize > 0) checkResult(tokens, w.result, w.resultSize);
+        if (w.sourceSize > 0) checkSource(tokens, w.source, w.sourceSize);
         break;
     case workCut:
         checkResultCut(tokens, w.from, w.to);
@@ -98,6 +101,7 @@ struct CheckWorker {
     uint64_t head = 0;
     uint64_t tail = 0;
     bool busy = false;
+    bool sleeping = false; // the worker waits for work
     bool stop = false;
     bool running = false;
 };
@@ -119,8 +123,10 @@ void applyNext(std::unique_lock<std::mutex>& held) {
 void workerMain() {
     std::unique_lock<std::mutex> held(worker.lock);
     for (;;) {
+        worker.sleeping = true;
         worker.wake.wait(
             held, [] { return worker.stop || (worker.head != worker.tail && !worker.busy); });
+        worker.sleeping = false;
         if (worker.head == worker.tail) return; // stopped, nothing left
         applyNext(held);
     }
@@ -158,8 +164,11 @@ void startWorker() {
     pthread_attr_destroy(&attr);
 }
 
-// Hands one work to the check: to the worker's queue, or done at once.
-void submit(const CheckWork& w) {
+// Hands one work to the check: to the worker's queue, or done at once. A work
+// that this thread waits for right away is not signalled: while the worker
+// sleeps this thread applies it itself (see waitApplied) without waiting for
+// the worker to wake.
+void submit(const CheckWork& w, bool wakeWorker = true) {
     if (!worker.running) {
         apply(w);
         ++worker.head;
@@ -170,7 +179,7 @@ void submit(const CheckWork& w) {
     worker.done.wait(held, [] { return worker.tail - worker.head < workSlots; });
     worker.works[worker.tail % workSlots] = w;
     ++worker.tail;
-    worker.wake.notify_one();
+    if (wakeWorker && worker.sleeping) worker.wake.notify_one();
 }
 
 // Waits until every work up to number `upto` is applied. While the worker is
@@ -210,20 +219,21 @@ void stopWorker(bool abandon) {
 
 // ------------------------------------------------------------ the feed
 
-// The source window's bytes up to `upto`.
-void feedSource(const unsigned char* upto) {
-    if (upto <= check.fed) return;
-    submit(CheckWork{workSource, check.fed, static_cast<size_t>(upto - check.fed), 0, 0});
-    check.fed = upto;
-}
-
-// The result bytes written since the last hand-over, up to `pos`, in parts.
-void feedResult(const unsigned char* pos) {
-    while (check.resultFed < pos) {
-        size_t n = static_cast<size_t>(pos - check.resultFed);
+// The result bytes written since the last hand-over, up to `resultUpto`, in
+// parts, and with the last part the source window's bytes up to `sourceUpto`.
+void feed(const unsigned char* resultUpto, const unsigned char* sourceUpto,
+          bool wakeWorker = true) {
+    for (;;) {
+        size_t n =
+            check.resultFed < resultUpto ? static_cast<size_t>(resultUpto - check.resultFed) : 0;
         if (n > checkPart) n = checkPart;
-        submit(CheckWork{workResult, check.resultFed, n, 0, 0});
+        bool last = check.resultFed + n >= resultUpto;
+        size_t m = last && sourceUpto > check.fed ? static_cast<size_t>(sourceUpto - check.fed) : 0;
+        if (n == 0 && m == 0) return;
+        submit(CheckWork{workBytes, check.resultFed, n, check.fed, m, 0, 0}, wakeWorker);
         check.resultFed += n;
+        check.fed += m;
+        if (last) return;
     }
 }
 
@@ -251,22 +261,23 @@ void checkNewResultBuffer(const unsigned char* start) {
 }
 
 unsigned char* checkPartLimit(unsigned char* pos, unsigned char* bufferEnd) {
-    if (!check.on || check.gapOpen || bufferEnd - pos <= static_cast<ptrdiff_t>(checkPart))
-        return bufferEnd;
-    return pos + checkPart;
+    ptrdiff_t room = bufferEnd - pos;
+    if (!check.on || check.gapOpen || room <= static_cast<ptrdiff_t>(lastPart)) return bufferEnd;
+    // The parts grow shorter towards the buffer's end, so that little is left
+    // to be checked when the buffer is written and the formatter waits.
+    ptrdiff_t part = room / 2 < static_cast<ptrdiff_t>(checkPart) ? room / 2 : checkPart;
+    return pos + part;
 }
 
 void checkResultPart(const unsigned char* pos) {
     if (!check.on || check.gapOpen) return;
     if (++check.parts == partsBeforeWorker) startWorker();
-    feedResult(pos);
-    feedSource(sourcePos);
+    feed(pos, sourcePos);
 }
 
 void checkBeforeRefill(const unsigned char* resultPosition) {
     if (!check.on) return;
-    if (!check.gapOpen) feedResult(resultPosition);
-    feedSource(sourceEnd);
+    feed(check.gapOpen ? check.resultFed : resultPosition, sourceEnd);
     // The two source buffers take turns: the one to be filled now was read
     // by the works handed over up to the last refill.
     waitApplied(check.previousWindowDone);
@@ -275,14 +286,14 @@ void checkBeforeRefill(const unsigned char* resultPosition) {
 
 void checkBeforeWrite(const unsigned char* bufferEnd) {
     if (!check.on) return;
-    feedResult(bufferEnd);
-    feedSource(sourcePos);
+    feed(bufferEnd, sourcePos, false);
     drain();
     // The result lags the reader: the source read so far may be compared, and
     // a bounded look-ahead of it where the whole source lies in memory. More of
     // the source can change the verdict only while result tokens wait for it.
     if (checkWaitsForSource(tokens)) {
-        feedSource(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
+        feed(check.resultFed, sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd,
+             false);
         drain();
     }
     actOnVerdict();
@@ -315,12 +326,12 @@ bool resultCheckOn() {
 }
 
 void resultCheckCut(int64_t from, int64_t to) {
-    if (check.on) submit(CheckWork{workCut, nullptr, 0, from, to});
+    if (check.on) submit(CheckWork{workCut, nullptr, 0, nullptr, 0, from, to});
 }
 
 void resultCheckGap(int64_t from, int64_t to) {
     check.gapOpen = false;
-    if (check.on) submit(CheckWork{workGap, nullptr, 0, from, to});
+    if (check.on) submit(CheckWork{workGap, nullptr, 0, nullptr, 0, from, to});
     aimResultLimit();
 }
 
@@ -330,11 +341,11 @@ void resultCheckGapBegins() {
 }
 
 void resultCheckCommentsOff(int64_t from) {
-    if (check.on) submit(CheckWork{workCommentsOff, nullptr, 0, from, 0});
+    if (check.on) submit(CheckWork{workCommentsOff, nullptr, 0, nullptr, 0, from, 0});
 }
 
 void resultCheckStop(int64_t from) {
-    if (check.on) submit(CheckWork{workStop, nullptr, 0, from, 0});
+    if (check.on) submit(CheckWork{workStop, nullptr, 0, nullptr, 0, from, 0});
 }
 
 void resultPartsFromSource() {
@@ -349,7 +360,7 @@ void resultPartsFromSource() {
 void resultCheckEnd() {
     if (!check.on) return;
     resultFlushBuffer();
-    feedSource(sourceEnd);
+    feed(check.resultFed, sourceEnd);
     stopWorker(false);
     if (!checkEnd(tokens) && !check.refused) resultPartsFromSource();
 }
