@@ -194,8 +194,56 @@ void aimFastPath() {
     sourceFastEnd = firstControl(sourcePos, end);
 }
 
+namespace {
+
+// The steps at a line end where no window, verbatim copy or end of the text
+// takes part and the bytes looked at are in the buffer: the step onto the
+// line-end blank, and the step that fetches the next byte (the first one of
+// a line, or one before a line end or a control character). They do what
+// stepSlowly does in that case. False when a step needs stepSlowly.
+bool stepAtLineEnd() {
+    if (st.verbatimMode || st.textEnded || st.inFirstColumn > 1 || st.inColumn > st.inLastColumn)
+        return false;
+    if (st.lineEndPending) {
+        if (st.inColumn == 1) return false;
+        st.curChar = ' ';
+        st.curCharOffset = st.nextCharOffset;
+        st.lineEndPending = false;
+        st.atLineStart = true;
+        st.curIsLineStartBlank = false;
+        st.inColumn = 1;
+        return true;
+    }
+    // Two bytes at hand: the next one, and the one after a CR.
+    if (sourceEnd - sourcePos < 2) return false;
+    unsigned char c = *sourcePos;
+    if (c == 26) return false;
+    st.curChar = st.nextChar;
+    st.curCharOffset = st.nextCharOffset;
+    st.curCharLine = st.nextCharLine;
+    st.curIsLineStartBlank = st.nextIsLineStart;
+    st.inColumn = wrap16(st.inColumn + 1);
+    st.atLineStart = false;
+    st.nextCharOffset = sourceOffsetAt(sourcePos);
+    bool lineEnd = c == '\r' || c == '\n';
+    st.lineEndPending = lineEnd;
+    st.nextIsLineStart = lineEnd;
+    if (!lineEnd) {
+        ++sourcePos;
+        st.nextChar = c;
+        return true;
+    }
+    ++sourcePos;
+    if (c == '\r' && *sourcePos == '\n') ++sourcePos;
+    ++st.nextCharLine;
+    st.nextChar = ' ';
+    return true;
+}
+
+} // namespace
+
 void advanceSlowly() {
-    stepSlowly();
+    if (!stepAtLineEnd()) stepSlowly();
     st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
 }

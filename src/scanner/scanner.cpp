@@ -77,10 +77,26 @@ inline void storeWordChar(unsigned char c) {
     ++textPos;
 }
 
+// Copies n bytes; the short copies of most symbols as two overlapping moves
+// of a fixed size rather than a call.
+inline void copyShort(char* to, const unsigned char* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // The characters of a run in the symbol's text; within the 140 cells one copy.
 inline void storeWordText(const unsigned char* text, size_t n) {
     if (textPos + n <= nameCapacity + 1) {
-        std::memcpy(st.symText + textPos, text, n);
+        copyShort(st.symText + textPos, text, n);
         textPos += static_cast<uint32_t>(n);
         return;
     }
@@ -116,9 +132,9 @@ struct WordKey {
     uint16_t tail;
 };
 
-// Blanks the key cells after a shorter word in symText, and reads the key.
-WordKey keyCells(uint32_t length) {
-    if (length < keyLength) std::memset(st.symText + 1 + length, ' ', keyLength - length);
+// The key cells of the word in symText, blanked after a shorter word (see
+// scanWord), read at once.
+WordKey keyCells() {
     WordKey cells;
     std::memcpy(&cells.head, st.symText + 1, sizeof cells.head);
     std::memcpy(&cells.tail, st.symText + 9, sizeof cells.tail);
@@ -137,7 +153,7 @@ bool sameKey(const char* entry, WordKey key) {
 // probe finds the one equal entry or none. Most names cannot be a keyword at
 // all by their length and first letter, and the probe is left out for them.
 void lookUpKeyword(uint32_t length) {
-    WordKey cells = keyCells(length);
+    WordKey cells = keyCells();
     WordKey key{upperAscii(cells.head), static_cast<uint16_t>(upperAscii(cells.tail))};
     char* sentinel = tables.keywordTable[keywordCount];
     std::memcpy(sentinel, &key.head, sizeof key.head);
@@ -162,6 +178,9 @@ void lookUpKeyword(uint32_t length) {
 void scanWord() {
     st.symIsNumber = false;
     textPos = 1;
+    // The key cells are blanked first: the word's own characters then cover
+    // as many of them as it has.
+    std::memcpy(st.symText + 1, "          ", keyLength);
     // The first character ("_" where names may begin with it) is a name character too.
     advanceWhile(st.identChars, storeWordText);
     endWord();
