@@ -40,6 +40,7 @@ struct SymbolScan {
     std::vector<Directive> directives;
     bool unclosed = false; // a string, comment or directive list runs to the end
     size_t unclosedAt = SIZE_MAX; // where that string or comment begins
+    size_t stringAcrossLineAt = SIZE_MAX; // where the first string that holds a line end begins
 };
 
 // ------------------------------------------------------------ delivery
@@ -172,7 +173,11 @@ inline void scanString(Scanner& s, std::string& text) {
     char quote = s.cur();
     take(s, text);
     for (;;) {
-        while (!s.atEnd() && s.cur() != quote) take(s, text);
+        while (!s.atEnd() && s.cur() != quote) {
+            if (s.cur() == '\n' && s.out.stringAcrossLineAt == SIZE_MAX)
+                s.out.stringAcrossLineAt = s.start;
+            take(s, text);
+        }
         if (s.atEnd()) return markUnclosed(s);
         take(s, text);
         if (s.cur() != quote) return;
@@ -392,6 +397,11 @@ inline CheckPlan planCheck(const SymbolScan& scan, size_t limit = SIZE_MAX) {
         plan.numbers = step > 0 ? LineNumbers::left : step < 0 ? LineNumbers::right
                                                                : LineNumbers::none;
     }
+    // Text after the program's end keeps its line ends, and a number at the
+    // right pads each of its lines: a string there that holds a line end
+    // gets those blanks.
+    if (plan.numbers == LineNumbers::right && scan.stringAcrossLineAt < limit)
+        return plan.reason = "a string holds a line end, with numbers at the right", plan;
     plan.applies = true;
     return plan;
 }
