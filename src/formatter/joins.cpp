@@ -23,6 +23,13 @@ bool closesComment(const char* name, uint8_t nameLength) {
     return false;
 }
 
+// The period after END ends the text, and the text after it begins with a
+// period or ")": read right after END they stay apart, but behind a name
+// comment the period and that character would read as one symbol.
+bool periodWouldTakeNextChar() {
+    return st.symbol == symPeriod && !st.atLineStart && (st.curChar == '.' || st.curChar == ')');
+}
+
 } // namespace
 
 void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_t upto,
@@ -43,7 +50,7 @@ void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_
 }
 
 void emitEndComment(const char* name, uint8_t nameLength) {
-    if (closesComment(name, nameLength)) return;
+    if (closesComment(name, nameLength) || periodWouldTakeNextChar()) return;
     uint8_t savedSymbol = st.symbol;
     uint8_t savedLength = st.symLength;
     bool savedLong = st.symIsLong;
