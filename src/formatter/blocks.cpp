@@ -58,11 +58,15 @@ void formatHeading(NameBuffer& name) {
     name.length = st.symLength;
     emitAndRead();
     if (st.symbol == symLParen) {
+        // The list ends at its own ")": a procedural parameter has a list of its own.
+        int64_t depth = 1;
         emitSymbol();
-        do {
+        while (depth > 0) {
             getSymbol();
             emitSymbol();
-        } while (st.symbol != symRParen);
+            if (st.symbol == symLParen) ++depth;
+            else if (st.symbol == symRParen) --depth;
+        }
         getSymbol();
     }
     if (st.symbol == symColon)
