@@ -8,6 +8,7 @@
 #include "args/options.h"
 #include "driver/driver.h"
 #include "driver/state.h"
+#include "extended/extended.h"
 #include "formatter/formatter.h"
 #include "help/help.h"
 #include "layout/layout.h"
@@ -85,7 +86,10 @@ void finishText() {
 }
 
 void formatProgram() {
-    if (sourceIsEmpty()) endWithLine(" *** No Program found to format.");
+    if (sourceIsEmpty()) {
+        if (runOptions.extended) endRun(statusOk); // an empty fragment: an empty result
+        endWithLine(" *** No Program found to format.");
+    }
     advance();
     getSymbol();
     st.firstSymbol = st.symbol;
@@ -93,9 +97,12 @@ void formatProgram() {
         formatHeading();
     } else if (st.labelSectionEnd.with(symLabel).has(st.symbol) && hasFeature(0)) {
         formatBlock(st.blockName, 4);
-    } else {
+    } else if (!runOptions.extended) {
         endWithLine(" *** \"Program\" expected.");
     }
+    // The wider grammar goes on to the last END and its period, or to the end
+    // of the source (an include fragment).
+    if (runOptions.extended) formatWiderRest();
     bool reachedEnd = st.symbol == symPeriod && st.prevScanned == symEnd;
     finishText();
     if (!reachedEnd) stoppedEarly();
@@ -119,6 +126,7 @@ void startUp() {
     selectDialect();
     buildTables();
     setDefaults();
+    if (runOptions.extended) setUpWiderGrammar();
     resetReader();
     formatProgram();
 }

@@ -58,6 +58,9 @@ enum Symbol : uint8_t {
     symOperator,       // 45 IN MOD DIV AND OR NOT ARRAY
     symbolCount
 };
+// Codes from symbolCount up to this limit belong to the wider vocabulary of
+// src/extended/, which only a run with --extended produces.
+constexpr int symbolLimit = 64;
 
 // A set over the symbol codes.
 struct SymbolSet {
@@ -97,7 +100,7 @@ struct DialectTables {
     char keywordTable[keywordCount + 1][keyLength]; // entries 1..40
     uint8_t keywordSymbol[keywordCount + 1];     // entries 1..40
     uint8_t charClass[256];
-    uint8_t statementKind[symbolCount];          // families 0 to 6
+    uint8_t statementKind[symbolLimit];          // families 0 to 6
     uint8_t keywordSlot[128]; // entries 1..39 by keywordHash of their text; 0 is empty
     // By a word's length (10 for 10 and more): bit n set when a keyword of that
     // length begins with letter n (A = 0).
@@ -166,6 +169,7 @@ struct FormatterState {
     int64_t nextCharLine;  // source line of nextChar, from 1
     int64_t curCharLine;   // source line of curChar
     bool textEnded;        // code 26 was met: nothing after it is text
+    bool textPending;      // source text read but not yet in the output (a string)
 
     // Output.
     uint8_t ringIndex;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "layout/layout.h"
 #include "platform/platform.h"
 #include "scanner/scanner.h"
@@ -64,6 +66,8 @@ void skipRestOfLine() {
 bool exhausted() { return st.nextIsLineStart && peekText() < 0; }
 
 [[noreturn]] void inputExceeded() {
+    // The wider grammar takes fragments: its text may end anywhere.
+    if (runOptions.extended) endAtTextEnd();
     static const char message[] = "*** Input Exceeded ";
     flushRing();
     resultText(message);

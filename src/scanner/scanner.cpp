@@ -3,6 +3,8 @@
 // never reach the caller.
 #include <cstring>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "layout/layout.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
@@ -164,6 +166,7 @@ void scanWord() {
     advanceWhile(st.identChars, take);
     endWord();
     lookUpKeyword(cells, textPos - 1);
+    if (runOptions.extended && st.symbol == symIdent) lookUpWiderWord();
 }
 
 inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
@@ -212,6 +215,7 @@ void scanString() {
     unsigned char q = st.curChar;
     textPos = 1;
     const CharSet& inside = q == '\'' ? sets.notSingleQuote : sets.notDoubleQuote;
+    st.textPending = true;
     takeString();
     for (;;) {
         advanceWhile(inside, [](unsigned char c) { storeStringChar(c); });
@@ -219,6 +223,7 @@ void scanString() {
         if (st.curChar != q) break;
         takeString();
     }
+    st.textPending = false;
     uint32_t length = textPos - 1;
     st.symLength = static_cast<uint8_t>(length > nameCapacity ? nameCapacity : length);
     st.symbol = symOther;

@@ -1,0 +1,196 @@
+// Routine headings of the wider grammar: methods named with their type, class
+// methods, constructors and destructors, operators, generic names, and the
+// directives after the heading, on the heading's line. A heading whose
+// directives say that the routine is defined elsewhere (external, forward
+// after other directives, a virtual method in its type) has no body.
+#include "extended/wider.h"
+#include "layout/layout.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+// Where the arguments of a directive end, when no ";" comes first.
+constexpr SymbolSet directiveRunEnd =
+    symbolSet({symSemicolon, symBegin, symEnd, symConst, symType, symVar, symLabel, symProcedure,
+               symFunction, symAsm, symClass, symOperatorHeading, symImplementation,
+               symInitialization, symFinalization, symExports, symUses});
+
+// Where a result type ends.
+constexpr SymbolSet resultEnd = directiveRunEnd.with(symRelation);
+
+void appendName(NameBuffer& name) {
+    for (int i = 1; i <= st.symLength && name.length < nameCapacity; ++i)
+        name.text[name.length++] = st.symText[i];
+}
+
+// The change of depth an angle bracket makes in a generic list.
+int angleStep() {
+    if (st.symbol != symRelation && st.symbol != symOther) return 0;
+    int step = 0;
+    for (int i = 1; i <= st.symLength; ++i) {
+        if (st.symText[i] == '<')
+            ++step;
+        else if (st.symText[i] == '>')
+            --step;
+        else
+            return 0;
+    }
+    return step;
+}
+
+// generic list -> "<" names ">", written without blanks at its angle brackets
+void emitGenericList() {
+    int64_t depth = 0;
+    do {
+        int step = angleStep();
+        if (step != 0) st.prevSymbol = symLParen;
+        emitSymbol();
+        if (step != 0) st.prevSymbol = symLParen;
+        depth += step;
+        getSymbol();
+    } while (depth > 0);
+}
+
+// name -> word {"." word} [generic list] | operator symbols
+void formatRoutineName(NameBuffer& name, bool isOperator) {
+    name.length = 0;
+    if (isOperator) {
+        while (st.symbol != symLParen && st.symbol != symSemicolon && st.symbol != symColon &&
+               !directiveRunEnd.has(st.symbol)) {
+            appendName(name);
+            emitAndRead();
+        }
+        return;
+    }
+    appendName(name);
+    emitAndRead();
+    for (;;) {
+        if (st.symbol == symPeriod) {
+            appendName(name);
+            emitAndRead();
+            appendName(name);
+            emitAndRead();
+        } else if (angleStep() > 0) {
+            emitGenericList();
+        } else {
+            return;
+        }
+    }
+}
+
+bool endsElsewhere() {
+    return symbolIsWord("EXTERNAL") || symbolIsWord("FORWARD") || symbolIsWord("WEAKEXTERNAL") ||
+           isMethodOnlyDirective();
+}
+
+// "[" directive list "]", as the run-time library writes it; a built-in has no body.
+bool emitDirectiveList() {
+    bool builtIn = false;
+    int64_t depth = 0;
+    do {
+        if (st.symbol == symLBracket)
+            ++depth;
+        else if (st.symbol == symRBracket)
+            --depth;
+        else if (symbolIsWord("INTERNPROC") || symbolIsWord("INTERNCONST") ||
+                 symbolIsWord("EXTERNAL"))
+            builtIn = true;
+        emitAndRead();
+    } while (depth > 0);
+    return builtIn;
+}
+
+// directives -> { (directive {argument} | "[" ... "]") ";" }
+// A FORWARD that comes first is left to the classic layout, on a line of its own.
+bool formatDirectives(bool inType) {
+    bool body = !inType;
+    for (bool first = true;; first = false) {
+        if (st.symbol == symLBracket) {
+            if (emitDirectiveList()) body = false;
+        } else if (isDirectiveWord() && !(inType && isMemberWord())) {
+            if (first && symbolIsWord("FORWARD")) return body;
+            if (endsElsewhere()) body = false;
+            do emitAndRead();
+            while (!directiveRunEnd.has(st.symbol));
+        } else {
+            return body;
+        }
+        if (st.symbol != symSemicolon) return body;
+        emitAndRead();
+    }
+}
+
+} // namespace
+
+// heading -> [CLASS] keyword name ["(" parameters ")"] [[name] ":" type] ";" directives
+bool formatWiderHeading(NameBuffer& name, bool blankLines) {
+    if (blankLines) {
+        int8_t spacing = static_cast<int8_t>(st.routineSpacing);
+        for (int i = 2; i <= spacing; ++i) newLine();
+        newLine();
+    }
+    if (st.symbol == symClass) emitAndRead();
+    bool isOperator = st.symbol == symOperatorHeading;
+    emitAndRead();
+    formatRoutineName(name, isOperator);
+    if (st.symbol == symLParen) emitBalanced();
+    if (isOperator && st.symbol == symIdent) emitAndRead(); // the result's name
+    if (st.symbol == symColon)
+        while (!resultEnd.has(st.symbol)) emitAndRead();
+    if (st.symbol == symRelation) { // a method that implements an interface's under another name
+        while (!directiveRunEnd.has(st.symbol)) emitAndRead();
+        if (st.symbol == symSemicolon) emitAndRead();
+        return false;
+    }
+    if (st.symbol != symSemicolon) return blankLines;
+    emitAndRead();
+    return formatDirectives(!blankLines);
+}
+
+void formatMethodHeading() {
+    NameBuffer name;
+    formatWiderHeading(name, false);
+}
+
+// The calling conventions that may follow a procedural type's ";".
+void formatTypeDirectives() {
+    static const char* const conventions[] = {
+        "CDECL",     "STDCALL",        "PASCAL",           "REGISTER",
+        "SAFECALL",  "OLDFPCCALL",     "MWPASCAL",         "CPPDECL",
+        "FAR",       "NEAR",           "VARARGS",          "WINAPI",
+        "EXTDECL",   "MS_ABI_DEFAULT", "SYSV_ABI_DEFAULT", "VECTORCALL",
+        "HARDFLOAT", "SOFTFLOAT",      "MS_ABI_CDECL",     "SYSV_ABI_CDECL",
+    };
+    while (st.symbol == symSemicolon) {
+        emitAndRead();
+        bool convention = false;
+        for (const char* c : conventions) convention = convention || symbolIsWord(c);
+        if (!convention) return;
+        do emitAndRead();
+        while (!directiveRunEnd.has(st.symbol));
+    }
+}
+
+// routine -> heading [block ";"]
+void formatWiderRoutine() {
+    enterNesting();
+    NameBuffer name;
+    if (formatWiderHeading(name, true)) {
+        ++wider.routineDepth;
+        stepIn();
+        newLine();
+        st.blockHasRoutines = false;
+        formatBlock(name.text, name.length);
+        stepOut();
+        --wider.routineDepth;
+        emitAndRead();
+    }
+    st.blockHasRoutines = true;
+    newLine();
+    leaveNesting();
+}
+
+void formatWiderRoutineHeading() {
+    NameBuffer name;
+    formatWiderHeading(name, true);
+}
