@@ -77,6 +77,7 @@ void formatHeading() {
     std::string line = " *** Formatting stopped at line " + std::to_string(st.symLine) +
                        "; the rest of the source is not in the result.\n";
     consoleErr(line);
+    consoleErr(widerHint());
     endRun(statusMessage);
 }
 
@@ -118,6 +119,7 @@ void startUp() {
     }
     setUpArgTables();
     parseCommandLine(paramTable, 2, optionTable, 1);
+    resetWiderHint();
     st = FormatterState{};
     st.versionIndex = low8(static_cast<uint32_t>(optionTable[1].number) - 1u);
     sourceOpen(paramTable[1].value);

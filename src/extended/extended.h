@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/state.h"
 #include "formatter/formatter.h"
@@ -45,8 +46,37 @@ constexpr SymbolSet widerStatementEnd =
 // keyword).
 void lookUpWiderWord();
 // True when the current symbol's text is a word that only the wider grammar
-// lays out (for the hint after a classic run stopped early).
+// lays out.
 bool isWiderWord();
+
+// Without the option: the first word of the source that only the wider grammar
+// lays out, remembered for a hint when the run stops early. `widerWordSeen` is
+// set once one has been met; the scanner asks only until then, and only for
+// identifiers whose length, first, second and last letter such a word has,
+// in the places where such words begin a construct.
+extern bool widerWordSeen;
+constexpr SymbolSet widerWordPlaces =
+    symbolSet({symSemicolon, symRelation, symBegin, symEnd, symThen, symElse, symDo, symPeriod});
+// By length (16: 16 and more) and first letter: bit n set when such a word has
+// letter n second (A = 0, "_" = 26), and when one ends in letter n.
+extern uint32_t widerSecond[17][26];
+extern uint32_t widerLast[17][26];
+inline unsigned letterBit(unsigned char c) {
+    return c == '_' ? 26u : static_cast<unsigned>(c | 0x20) - unsigned{'a'};
+}
+inline bool mayBeWiderWord(uint32_t length, unsigned char first, unsigned char second,
+                           unsigned char last) {
+    unsigned f = letterBit(first), s = letterBit(second), l = letterBit(last);
+    if (f >= 26 || s > 26 || l >= 26) return false;
+    uint32_t n = length < 16 ? length : 16;
+    return ((widerSecond[n][f] >> s) & (widerLast[n][f] >> l) & 1u) != 0;
+}
+// Remembers the current identifier when it is such a word.
+void noteWiderWord();
+// The hint line for standard error, or an empty text when no such word was met.
+std::string widerHint();
+// Start of every run.
+void resetWiderHint();
 
 // ------------------------------------------------------------ a run
 

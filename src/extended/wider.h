@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "extended/extended.h"
 
@@ -17,7 +18,7 @@ extern WiderState wider;
 
 // The current symbol is the identifier `word` (given in upper case), letter
 // case aside.
-bool symbolIsWord(const char* word);
+bool symbolIsWord(std::string_view word);
 bool isDirectiveWord();
 bool isMethodOnlyDirective();
 bool isMemberWord();

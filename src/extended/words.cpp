@@ -2,6 +2,7 @@
 // the classic keyword they are laid out like), the directive words that are
 // only recognised in their places, and the start-up of a run with the option.
 #include <cstring>
+#include <string_view>
 
 #include "extended/extended.h"
 #include "extended/wider.h"
@@ -11,7 +12,7 @@ WiderState wider;
 namespace {
 
 struct WiderWord {
-    const char* text;
+    std::string_view text;
     uint8_t symbol;
 };
 
@@ -46,7 +47,7 @@ constexpr WiderWord widerWords[] = {
 };
 
 // Words that are directives after a routine heading and names everywhere else.
-constexpr const char* directiveWords[] = {
+constexpr std::string_view directiveWords[] = {
     "ABSTRACT",      "ALIAS",          "ASSEMBLER",
     "CDECL",         "COMPILERPROC",   "CPPDECL",
     "CVAR",          "DEPRECATED",     "DISPID",
@@ -69,12 +70,12 @@ constexpr const char* directiveWords[] = {
 };
 
 // Directives that only a method declared in its type carries: no body follows.
-constexpr const char* methodOnlyDirectives[] = {
+constexpr std::string_view methodOnlyDirectives[] = {
     "ABSTRACT", "DYNAMIC", "MESSAGE", "OVERRIDE", "REINTRODUCE", "VIRTUAL",
 };
 
 // Words that begin a part of a class, object or interface body.
-constexpr const char* memberWords[] = {
+constexpr std::string_view memberWords[] = {
     "PRIVATE", "PROTECTED", "PUBLIC", "PUBLISHED", "STRICT", "AUTOMATED", "PROPERTY",
 };
 
@@ -83,23 +84,23 @@ inline char upper(char c) {
 }
 
 // The current symbol's text equals `word` (upper case), letter case aside.
-bool textIs(const char* word) {
-    size_t n = std::strlen(word);
+bool textIs(std::string_view word) {
+    size_t n = word.size();
     if (st.symIsLong || n != st.symLength) return false;
     for (size_t i = 0; i < n; ++i)
         if (upper(st.symText[i + 1]) != word[i]) return false;
     return true;
 }
 
-template <size_t N> bool textIsOneOf(const char* const (&words)[N]) {
-    for (const char* w : words)
+template <size_t N> bool textIsOneOf(const std::string_view (&words)[N]) {
+    for (std::string_view w : words)
         if (textIs(w)) return true;
     return false;
 }
 
 } // namespace
 
-bool symbolIsWord(const char* word) {
+bool symbolIsWord(std::string_view word) {
     return st.symbol == symIdent && textIs(word);
 }
 
@@ -122,6 +123,55 @@ void lookUpWiderWord() {
             st.symbol = w.symbol;
             return;
         }
+}
+
+bool widerWordSeen;
+uint32_t widerSecond[17][26];
+uint32_t widerLast[17][26];
+
+namespace {
+
+int64_t hintLine;
+std::string hintWord;
+
+void addLetters(std::string_view word) {
+    size_t n = word.size() < 16 ? word.size() : 16;
+    unsigned f = letterBit(static_cast<unsigned char>(word[0]));
+    widerSecond[n][f] |= 1u << letterBit(static_cast<unsigned char>(word[1]));
+    widerLast[n][f] |= 1u << letterBit(static_cast<unsigned char>(word.back()));
+}
+
+template <size_t N> void addLetters(const std::string_view (&words)[N]) {
+    for (std::string_view w : words) addLetters(w);
+}
+
+} // namespace
+
+void resetWiderHint() {
+    widerWordSeen = false;
+    hintLine = 0;
+    hintWord.clear();
+    std::memset(widerSecond, 0, sizeof widerSecond);
+    std::memset(widerLast, 0, sizeof widerLast);
+    for (const WiderWord& w : widerWords)
+        if (w.symbol != symInterface) addLetters(w.text);
+    addLetters(directiveWords);
+    addLetters(memberWords);
+}
+
+void noteWiderWord() {
+    // A unit's INTERFACE is classic; the words that follow it tell more.
+    if (!isWiderWord() || textIs("INTERFACE")) return;
+    widerWordSeen = true;
+    hintLine = st.symLine;
+    hintWord.assign(st.symText + 1, st.symLength);
+}
+
+std::string widerHint() {
+    if (!widerWordSeen && isWiderWord()) noteWiderWord();
+    if (!widerWordSeen) return "";
+    return " *** Line " + std::to_string(hintLine) + " uses \"" + hintWord +
+           "\", which the option --extended lays out.\n";
 }
 
 bool isWiderWord() {

@@ -66,8 +66,10 @@ inline void takeWord() {
 }
 
 // A string keeps only its first 140 characters; its length is counted in full.
+// The wider grammar writes a string of any length whole: it is kept aside.
 inline void storeStringChar(unsigned char c) {
     if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(c);
+    else if (runOptions.extended) storeLongWordChar(c);
     ++textPos;
 }
 
@@ -166,7 +168,11 @@ void scanWord() {
     advanceWhile(st.identChars, take);
     endWord();
     lookUpKeyword(cells, textPos - 1);
-    if (runOptions.extended && st.symbol == symIdent) lookUpWiderWord();
+    if (st.symbol != symIdent) return;
+    if (runOptions.extended) lookUpWiderWord();
+    else if (!widerWordSeen && widerWordPlaces.has(st.prevScanned) && !st.symIsLong &&
+             mayBeWiderWord(st.symLength, st.symText[1], st.symText[2], st.symText[st.symLength]))
+        noteWiderWord(); // for the hint after an early stop
 }
 
 inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
@@ -227,6 +233,10 @@ void scanString() {
     uint32_t length = textPos - 1;
     st.symLength = static_cast<uint8_t>(length > nameCapacity ? nameCapacity : length);
     st.symbol = symOther;
+    if (runOptions.extended) {
+        st.symIsLong = length > nameCapacity; // written whole, past the margin if need be
+        return;
+    }
     int32_t width = static_cast<int32_t>(st.rightMargin) - st.leftMargin + 1;
     if (static_cast<int64_t>(length) > width) stringTooLong();
 }
