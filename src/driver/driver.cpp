@@ -81,9 +81,22 @@ void formatHeading() {
     endRun(statusMessage);
 }
 
-void finishText() {
+// The closing period; after the program's end, the rest of the source as it stands.
+void finishText(bool reachedEnd) {
     putChar('.');
+    if (reachedEnd) copySourceTail();
     flushRing();
+}
+
+// A UTF-8 byte order mark is passed over and begins the result; text with a
+// UTF-16 or UTF-32 mark is refused, nothing written.
+void takeByteOrderMark() {
+    if (const char* wide = wideTextName()) {
+        consoleErr("pasindent: " + sourceName() + ": " + wide +
+                   " text is not supported; convert it to UTF-8\n");
+        endRun(statusFileError);
+    }
+    if (passByteOrderMark()) resultText("\xEF\xBB\xBF");
 }
 
 void formatProgram() {
@@ -105,7 +118,7 @@ void formatProgram() {
     // of the source (an include fragment).
     if (runOptions.extended) formatWiderRest();
     bool reachedEnd = st.symbol == symPeriod && st.prevScanned == symEnd;
-    finishText();
+    finishText(reachedEnd);
     if (!reachedEnd) stoppedEarly();
 }
 
@@ -130,6 +143,7 @@ void startUp() {
     setDefaults();
     if (runOptions.extended) setUpWiderGrammar();
     resetReader();
+    takeByteOrderMark();
     formatProgram();
 }
 

@@ -125,6 +125,7 @@ struct RingCell {
     bool lineBreak;
     int16_t breakIndent;
     bool fixedBreak; // a line end of verbatim text: no join or shift may touch it
+    bool dropped;    // a blank that ended a comment line at its margin break: not written
 };
 extern RingCell outputRing[ringSize];
 
@@ -182,9 +183,10 @@ struct FormatterState {
     unsigned char lastPut;  // last character of the symbol written last; 0 after a line break
     bool lastPutNumber;     // the symbol written last was a number
     bool lastPutName;       // ... a name, keyword or number, not a one-character symbol
+    bool lastPutPiece;      // ... a string constant or a piece of one
     bool freshLine;         // nothing put since the last line break
-    bool inLineComment;     // copying a comment that ends at the line end
-    bool commentOpened;     // a comment's opener was written and nothing after it yet
+    bool inLineComment;     // copying a comment that is never broken at the margin
+    int64_t commentFirstCell; // the first cell put for the comment being copied
 
     // Scanner.
     uint8_t symbol;
@@ -194,6 +196,10 @@ struct FormatterState {
     bool symIsLong;          // an identifier or number of more than 140 characters
     CharSet digitSet;
     uint8_t prevScanned;     // the symbol before the current one in the source
+    unsigned char prevScannedLast; // the last character of that symbol
+    bool prevScannedNumber;  // that symbol was a number
+    bool symJoinsPrev;       // the current symbol touches that one in the source, and a
+                             // compiler reads the two as one word: they must touch
     int64_t symLine;         // source line on which the current symbol begins
 
     // Driver and formatter.

@@ -238,6 +238,8 @@ bool sourceUsesLineFeeds() {
     return false;
 }
 
+const std::string& sourceName() { return source.name; }
+
 bool sourceIsFile(const std::string& otherName) {
     struct stat info {};
     return source.known && stat(otherName.c_str(), &info) == 0 && info.st_dev == source.dev &&

@@ -70,6 +70,8 @@ extern const unsigned char* sourceEnd;
 // (it sets the bound itself); every move of the window puts it back to
 // sourcePos, so that nothing of a new window is taken unseen.
 extern const unsigned char* sourceFastEnd;
+// The source's name for messages ("standard input" for the stream).
+const std::string& sourceName();
 // True when the source names the same file as `otherName` (device and inode).
 bool sourceIsFile(const std::string& otherName);
 

@@ -67,6 +67,16 @@ inline void advanceWhile(const CharSet& set, Take take) {
 }
 
 void fetchChar();
+// The character after the look-ahead, without consuming it: a blank at a line end.
+int peekAfterNext();
+// Puts what the source holds after the current character into the ring as it
+// stands, its line ends as line ends, and drops the blanks and line ends that
+// would end it.
+void copySourceTail();
+// Passes over a UTF-8 byte order mark at the source's start; true when there was one.
+bool passByteOrderMark();
+// "UTF-16" or "UTF-32" when the source begins with such a byte order mark.
+const char* wideTextName();
 // True when the source holds no character at all (nothing but the end of the text).
 bool sourceIsEmpty();
 void resetReader(); // start-of-run state

@@ -17,6 +17,9 @@
 #   inplace     optional marker: source and result name the same file; the
 #               result is that file's content after the run
 #   README      one line: what the case shows
+#   not-fixed   optional: why the result, formatted again, may differ (line
+#               numbers, an input window, verbatim or compressed text); without
+#               it a result of status 0 must come out of a second run unchanged
 #
 # Expected files are written by hand; nothing here ever writes into a case.
 
@@ -108,6 +111,19 @@ if [ -s console ]; then
     echo "golden $name: unexpected output on standard output:"
     cat -A console
     failed=1
+fi
+
+# A result of status 0 is a fixed point: formatting it again, with the same
+# arguments, gives the same bytes.
+if [ "$failed" = 0 ] && [ "$expected_status" = 0 ] && [ ! -f "$case_dir/not-fixed" ]; then
+    cp "$case_dir/expected" again.pas
+    "$binary" "$@" -- again.pas again.out > /dev/null 2> again.errors
+    again_status=$?
+    if [ "$again_status" != 0 ] || ! cmp -s again.pas again.out; then
+        echo "golden $name: formatting the result again changes it (status $again_status):"
+        [ -f again.out ] && show_diff again.pas again.out "second run"
+        failed=1
+    fi
 fi
 
 if [ "$failed" = 0 ]; then
