@@ -117,6 +117,26 @@ void formatUnitParts(BodyContext& body, StatementFrame& f) {
         emitEndComment(f);
 }
 
+// A name and a colon at a statement's start are a label: like a number label
+// it stands out to the left of the statement. False when the statement after
+// the label is still to be laid out.
+bool formatNamedStatement(StatementFrame& f) {
+    uint8_t length = st.symLength;
+    emitAndRead();
+    if (st.symbol != symColon) {
+        while (!statementEnd.has(st.symbol)) emitAndRead();
+        return true;
+    }
+    RingCell& cell = ringCell(f.start);
+    bool held = st.cellsWritten - f.start < ringSize;
+    if (held && cell.lineBreak && !cell.fixedBreak) {
+        int32_t v = static_cast<int32_t>(cell.breakIndent) - 1 - length - st.gapWidth;
+        cell.breakIndent = static_cast<int16_t>(v < 0 ? 0 : v);
+    }
+    emitAndRead();
+    return false;
+}
+
 } // namespace
 
 bool formatWiderStatement(BodyContext& body, StatementFrame& f) {
@@ -140,5 +160,6 @@ bool formatWiderStatement(BodyContext& body, StatementFrame& f) {
         formatHandler(body, f);
         return true;
     }
+    if (st.symbol == symIdent && !st.symIsNumber) return formatNamedStatement(f);
     return false;
 }

@@ -23,6 +23,9 @@ bool isDirectiveWord();
 bool isMethodOnlyDirective();
 bool isMemberWord();
 
+// Start of a run: no macro known.
+void resetCommentMacros();
+
 // ------------------------------------------------------------ small steps
 
 // Where the reader stands: it moves on with every symbol read, so a loop that

@@ -3,6 +3,8 @@
 // way. A directive changes the settings from that point of the source on.
 #include <string>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
@@ -75,7 +77,8 @@ void copyComment(int form) {
     emitSymbol();
     st.lastPut = 0;
     // A compiler directive is never broken either: its words must stay on one line.
-    if (st.curChar == '$') {
+    bool compilerDirective = st.curChar == '$';
+    if (compilerDirective) {
         st.inLineComment = true;
         passCompilerDirective();
     }
@@ -84,6 +87,8 @@ void copyComment(int form) {
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
     }
+    // The wider grammar learns the macros that open a comment.
+    if (runOptions.extended && compilerDirective) noteCompilerDirective();
     st.inLineComment = false;
     st.prevSymbol = symComment;
     st.lastPut = 0;

@@ -475,7 +475,16 @@ void getSymbol() {
         }
         st.symLine = st.curCharLine;
         switch (kind) {
-        case startWord: scanWord(); break;
+        case startWord:
+            scanWord();
+            // A name that the source defined as "//" opens a comment to the line end.
+            if (runOptions.extended && st.symbol == symIdent && isCommentMacro()) {
+                st.symbol = symComment;
+                handOverComment(4);
+                touching = false;
+                continue;
+            }
+            break;
         case startNumber: scanNumber(); break;
         case startString: scanString(); break;
         case startCaret: scanCaret(); break;
