@@ -8,9 +8,9 @@
 
 namespace {
 
-// The symbols after which a type begins.
+// The symbols after which a type begins; a generic's ">=" is one of them.
 bool typeFollows() {
-    return st.prevSymbol == symRelation || st.prevSymbol == symColon;
+    return st.prevSymbol == symRelation || st.prevSymbol == symColon || wider.typeNext;
 }
 
 // A declaration begins here: at the start of a list, or after a ";" or a comment.
@@ -28,6 +28,64 @@ void formatOtherBody(const char* name, uint8_t nameLength) {
     formatStatement(body, name, nameLength);
     st.blockHasRoutines = true;
     stepIn();
+}
+
+// declared name -> [GENERIC] name [generic list]
+void formatDeclaredName() {
+    if (symbolIsWord("GENERIC")) emitAndRead();
+    emitAndRead();
+    if (angleStep() > 0) wider.typeNext = emitGenericList();
+}
+
+// The type parts after "=" or ":" that the classic list does not know, and
+// the methods of a record.
+bool formatTypePart(bool typePart, bool packed) {
+    switch (st.symbol) {
+    case symClass:
+        if (!typePart && !packed) {
+            formatMethodHeading(); // a class method in a record
+            return true;
+        }
+        formatClassType();
+        return true;
+    case symObject:
+    case symInterface:
+        if (!typePart && !packed) return false;
+        formatClassType();
+        return true;
+    case symProcedure:
+    case symFunction:
+        if (typePart)
+            formatProceduralType();
+        else
+            formatMethodHeading(); // in a record
+        return true;
+    case symOperatorHeading:
+        formatMethodHeading();
+        return true;
+    case symLParen:
+        emitNestedParenList();
+        return true;
+    case symIdent:
+        if (!symbolIsWord("SPECIALIZE")) break;
+        emitAndRead();
+        emitAndRead();
+        if (angleStep() > 0) emitGenericList();
+        return true;
+    case symType: // a type of its own, or a helper for one
+        if (!typePart) return false;
+        emitAndRead();
+        if (symbolIsWord("HELPER")) formatClassType();
+        return true;
+    default:
+        break;
+    }
+    if (symbolIsWord("PACKED") || symbolIsWord("BITPACKED")) {
+        emitAndRead();
+        wider.packedNext = true;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -87,46 +145,13 @@ bool widerListStops(SymbolSet stopSet, bool stop) {
 bool formatWiderListPart() {
     bool packed = wider.packedNext;
     wider.packedNext = false;
-    switch (st.symbol) {
-    case symClass:
-        if (!typeFollows() && !packed) {
-            formatMethodHeading(); // a class method in a record
-            return true;
-        }
-        formatClassType();
-        return true;
-    case symObject:
-    case symInterface:
-        if (!typeFollows() && !packed) return false;
-        formatClassType();
-        return true;
-    case symProcedure:
-    case symFunction:
-        if (typeFollows())
-            formatProceduralType();
-        else
-            formatMethodHeading(); // in a record
-        return true;
-    case symOperatorHeading:
-        formatMethodHeading();
-        return true;
-    case symLParen:
-        emitNestedParenList();
-        return true;
-    case symType: // a type of its own, or a helper for one
-        if (!typeFollows()) return false;
-        emitAndRead();
-        if (symbolIsWord("HELPER")) formatClassType();
-        return true;
-    default:
-        break;
-    }
-    if (symbolIsWord("PACKED") || symbolIsWord("BITPACKED")) {
-        emitAndRead();
-        wider.packedNext = true;
+    if (!wider.typeNext && st.symbol == symIdent && !st.symIsNumber && declarationStarts()) {
+        formatDeclaredName();
         return true;
     }
-    return false;
+    bool typePart = typeFollows();
+    wider.typeNext = false;
+    return formatTypePart(typePart, packed);
 }
 
 // procedural type -> (PROCEDURE | FUNCTION) ["(" parameters ")"] [":" type]

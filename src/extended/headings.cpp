@@ -23,34 +23,6 @@ void appendName(NameBuffer& name) {
         name.text[name.length++] = st.symText[i];
 }
 
-// The change of depth an angle bracket makes in a generic list.
-int angleStep() {
-    if (st.symbol != symRelation && st.symbol != symOther) return 0;
-    int step = 0;
-    for (int i = 1; i <= st.symLength; ++i) {
-        if (st.symText[i] == '<')
-            ++step;
-        else if (st.symText[i] == '>')
-            --step;
-        else
-            return 0;
-    }
-    return step;
-}
-
-// generic list -> "<" names ">", written without blanks at its angle brackets
-void emitGenericList() {
-    int64_t depth = 0;
-    do {
-        int step = angleStep();
-        if (step != 0) st.prevSymbol = symLParen;
-        emitSymbol();
-        if (step != 0) st.prevSymbol = symLParen;
-        depth += step;
-        getSymbol();
-    } while (depth > 0);
-}
-
 // name -> word {"." word} [generic list] | operator symbols
 void formatRoutineName(NameBuffer& name, bool isOperator) {
     name.length = 0;
@@ -78,6 +50,12 @@ void formatRoutineName(NameBuffer& name, bool isOperator) {
     }
 }
 
+bool qualifiedName(const NameBuffer& name) {
+    for (int i = 0; i < name.length; ++i)
+        if (name.text[i] == '.') return true;
+    return false;
+}
+
 bool endsElsewhere() {
     return symbolIsWord("EXTERNAL") || symbolIsWord("FORWARD") || symbolIsWord("WEAKEXTERNAL") ||
            isMethodOnlyDirective();
@@ -101,7 +79,9 @@ bool emitDirectiveList() {
 }
 
 // directives -> { (directive {argument} | "[" ... "]") ";" }
-// A FORWARD that comes first is left to the classic layout, on a line of its own.
+// A FORWARD that comes first is left to the classic layout, on a line of its
+// own. At the block level a name in the first directive's place is one too: a
+// macro that stands for the directives.
 bool formatDirectives(bool inType) {
     bool body = !inType;
     for (bool first = true;; first = false) {
@@ -110,6 +90,9 @@ bool formatDirectives(bool inType) {
         } else if (isDirectiveWord() && !(inType && isMemberWord())) {
             if (first && symbolIsWord("FORWARD")) return body;
             if (endsElsewhere()) body = false;
+            do emitAndRead();
+            while (!directiveRunEnd.has(st.symbol));
+        } else if (first && !inType && st.symbol == symIdent && !st.symIsNumber) {
             do emitAndRead();
             while (!directiveRunEnd.has(st.symbol));
         } else {
@@ -129,10 +112,15 @@ bool formatWiderHeading(NameBuffer& name, bool blankLines) {
         for (int i = 2; i <= spacing; ++i) newLine();
         newLine();
     }
+    // A class method, constructor or destructor whose name is not its type's
+    // stands in a type: it has no body here.
+    bool method = st.symbol == symClass;
     if (st.symbol == symClass) emitAndRead();
+    method = method || symbolTextIs("CONSTRUCTOR") || symbolTextIs("DESTRUCTOR");
     bool isOperator = st.symbol == symOperatorHeading;
     emitAndRead();
     formatRoutineName(name, isOperator);
+    bool inType = !blankLines || (method && !qualifiedName(name));
     if (st.symbol == symLParen) emitBalanced();
     if (isOperator && st.symbol == symIdent) emitAndRead(); // the result's name
     if (st.symbol == symColon)
@@ -142,9 +130,11 @@ bool formatWiderHeading(NameBuffer& name, bool blankLines) {
         if (st.symbol == symSemicolon) emitAndRead();
         return false;
     }
-    if (st.symbol != symSemicolon) return blankLines;
-    emitAndRead();
-    return formatDirectives(!blankLines);
+    if (st.symbol == symSemicolon)
+        emitAndRead();
+    else if (!isDirectiveWord())
+        return !inType; // a directive may follow without ";"
+    return formatDirectives(inType);
 }
 
 void formatMethodHeading() {

@@ -13,7 +13,9 @@ namespace {
 
 std::vector<std::string> commentMacros;
 
-inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+inline char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 inline bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -66,4 +68,6 @@ bool isCommentMacro() {
     return false;
 }
 
-void resetCommentMacros() { commentMacros.clear(); }
+void resetCommentMacros() {
+    commentMacros.clear();
+}

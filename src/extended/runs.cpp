@@ -52,3 +52,32 @@ void emitNestedParenList() {
     }
     st.continuationIndent = savedContinuation;
 }
+
+int angleStep() {
+    if (st.symbol != symRelation && st.symbol != symOther) return 0;
+    int step = 0;
+    for (int i = 1; i <= st.symLength; ++i) {
+        char c = st.symText[i];
+        if (c == '<')
+            ++step;
+        else if (c == '>')
+            --step;
+        else if (!(c == '=' && i == st.symLength && i > 1))
+            return 0;
+    }
+    return step;
+}
+
+bool emitGenericList() {
+    int64_t depth = 0;
+    for (;;) {
+        int step = angleStep();
+        if (step != 0) st.prevSymbol = symLParen; // no blank before an angle bracket
+        emitSymbol();
+        bool typeNext = st.symText[st.symLength] == '=';
+        if (step != 0 && !typeNext) st.prevSymbol = symLParen; // nor after it
+        depth += step;
+        getSymbol();
+        if (depth <= 0) return typeNext;
+    }
+}

@@ -14,6 +14,10 @@ namespace {
 constexpr SymbolSet statementEnd =
     symbolSet({symEnd, symSemicolon, symElse, symUntil, symEndloop}).join(widerStatementEnd);
 
+// What begins a type and never a statement.
+constexpr SymbolSet typeStarters =
+    symbolSet({symProcedure, symFunction, symRecord, symOperator, symClass, symObject});
+
 inline int64_t nextCell() {
     return st.cellsWritten + 1;
 }
@@ -119,12 +123,23 @@ void formatUnitParts(BodyContext& body, StatementFrame& f) {
 
 // A name and a colon at a statement's start are a label: like a number label
 // it stands out to the left of the statement. False when the statement after
-// the label is still to be laid out.
+// the label is still to be laid out. A name and "=" begin declarations.
 bool formatNamedStatement(StatementFrame& f) {
     uint8_t length = st.symLength;
     emitAndRead();
+    if (st.symbol == symRelation && st.symText[1] == '=') {
+        // No statement has a name and "=": declarations without their
+        // section's keyword, as an include fragment holds them.
+        formatDeclarationList(st.typeSectionEnd);
+        return true;
+    }
     if (st.symbol != symColon) {
         while (!statementEnd.has(st.symbol)) emitAndRead();
+        return true;
+    }
+    emitAndRead();
+    if (typeStarters.has(st.symbol)) { // no statement begins so: a declaration
+        formatDeclarationList(st.varSectionEnd);
         return true;
     }
     RingCell& cell = ringCell(f.start);
@@ -133,7 +148,6 @@ bool formatNamedStatement(StatementFrame& f) {
         int32_t v = static_cast<int32_t>(cell.breakIndent) - 1 - length - st.gapWidth;
         cell.breakIndent = static_cast<int16_t>(v < 0 ? 0 : v);
     }
-    emitAndRead();
     return false;
 }
 

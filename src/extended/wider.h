@@ -11,6 +11,7 @@ struct WiderState {
     int32_t routineDepth; // routines being laid out around the current symbol
     bool handlerNext;     // the next statement stands where an exception handler may
     bool packedNext;      // the symbol written last was PACKED
+    bool typeNext;        // a type follows the symbol written last (a generic's ">=")
 };
 extern WiderState wider;
 
@@ -19,6 +20,8 @@ extern WiderState wider;
 // The current symbol is the identifier `word` (given in upper case), letter
 // case aside.
 bool symbolIsWord(std::string_view word);
+// The current symbol's text is `word`, whatever its code.
+bool symbolTextIs(std::string_view word);
 bool isDirectiveWord();
 bool isMethodOnlyDirective();
 bool isMemberWord();
@@ -48,6 +51,12 @@ void emitTouching();
 // The symbols from a "(" or "[" up to and including the one that closes it,
 // nested pairs inside, as one run wrapped at the right margin.
 void emitBalanced();
+// The change of depth an angle bracket makes in a generic list: "<" opens,
+// ">" closes, ">=" closes and is the "=" of a declaration too.
+int angleStep();
+// generic list -> "<" names ">", written without blanks at its angle brackets;
+// true when its closer is ">=", so that a type follows.
+bool emitGenericList();
 // A parenthesised list in a declaration on a line of its own one step deeper,
 // nested lists inside it: the classic enumeration layout, taking nesting.
 void emitNestedParenList();

@@ -100,6 +100,10 @@ template <size_t N> bool textIsOneOf(const std::string_view (&words)[N]) {
 
 } // namespace
 
+bool symbolTextIs(std::string_view word) {
+    return textIs(word);
+}
+
 bool symbolIsWord(std::string_view word) {
     return st.symbol == symIdent && textIs(word);
 }
