@@ -60,7 +60,9 @@ void formatVariantPart(ListState& list) {
     setIndent(wrap16(st.indentLevel + st.indentStep));
     for (;;) {
         emitAndRead();
-        if (st.symbol == symEnd) break;
+        // END closes the record; a ")" closes the field list that holds this
+        // variant part, after a ";" that ends its last variant.
+        if (st.symbol == symEnd || st.symbol == symRParen) break;
         newLine();
         do emitAndRead();
         while (st.symbol != symEnd && st.symbol != symSemicolon && st.symbol != symLParen);
