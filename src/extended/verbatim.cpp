@@ -33,16 +33,38 @@ void copyChar() {
     advance();
 }
 
-// A line end: the copied text goes on at the start of the next line, from its
-// first character (the blank that begins every line is not text).
-void copyLineEnd() {
-    if (st.outputOn) {
-        putChar(' ');
-        markLineBreak(0, 1);
-        outputRing[st.ringIndex].fixedBreak = true;
-    }
+// A line end of the result that stands for one of the source: the copied
+// text goes on at the start of the next line.
+void putLineEnd() {
+    if (!st.outputOn) return;
+    putChar(' ');
+    markLineBreak(0, 1);
+    outputRing[st.ringIndex].fixedBreak = true;
+}
+
+// Past a source line end, to the next line's first character (the blank that
+// begins every line is not text).
+void passLineEnd() {
     advance();
     if (st.curIsLineStartBlank) advance();
+}
+
+void copyLineEnd() {
+    putLineEnd();
+    passLineEnd();
+}
+
+// Blanks and line ends held back ("\n" for a line end): they are copied when
+// more text follows, and left out before the END that ends a copy, which the
+// layout then places itself.
+void putHeld(std::string& held) {
+    for (char c : held) {
+        if (c == '\n')
+            putLineEnd();
+        else if (st.outputOn)
+            putChar(c);
+    }
+    held.clear();
 }
 
 // Copies up to and including the character `last` that follows `before` (0:
@@ -136,10 +158,9 @@ Kind innermost(const Openings& o) {
     return o.blocks > 0 && o.blocks <= 64 ? static_cast<Kind>(o.kinds[o.blocks - 1]) : kindBlock;
 }
 
-// A word of the copy. Returns true when it is the END that ends the copy; it
-// is then the current symbol and not copied.
-bool takeWord(Openings& o, unsigned char before) {
-    std::string word;
+// A word of the copy, read into `word`. Returns true when it is the END that
+// ends the copy; it is then the current symbol and not copied.
+bool takeWord(Openings& o, unsigned char before, std::string& word) {
     int64_t line = st.curCharLine;
     st.textPending = true;
     while (isWordChar(st.curChar) && !st.atLineStart) {
@@ -166,28 +187,44 @@ bool takeWord(Openings& o, unsigned char before) {
         else if (sameWord(word, "CASE") && innermost(o) != kindRecord)
             open(o, kindBlock);
     }
-    if (st.outputOn)
-        for (char c : word) putChar(c);
     return false;
 }
 
 // The copy itself; true when it stopped before an END, false after a ";".
+// The fallback holds back the whitespace before an END that stops it.
 bool copyUntil(Stop stop, Openings& o) {
+    bool hold = stop == Stop::atEndOrSemicolon;
+    std::string held;
     unsigned char before = 0;
     for (;;) {
+        unsigned char c = st.curChar;
         if (st.atLineStart) {
-            copyLineEnd();
+            if (hold)
+                held.push_back('\n');
+            else
+                putLineEnd();
+            passLineEnd();
             before = 0;
             continue;
         }
-        unsigned char c = st.curChar;
-        if (copyCommentOrString()) {
-            before = 0;
+        if (hold && (c == ' ' || c == '\t')) {
+            held.push_back(static_cast<char>(c));
+            advance();
+            before = c;
             continue;
         }
         if (isWordChar(c) && !isWordChar(before) && !(c >= '0' && c <= '9')) {
-            if (takeWord(o, before)) return true;
+            std::string word;
+            if (takeWord(o, before, word)) return true;
+            putHeld(held);
+            if (st.outputOn)
+                for (char w : word) putChar(w);
             before = 'a';
+            continue;
+        }
+        putHeld(held);
+        if (copyCommentOrString()) {
+            before = 0;
             continue;
         }
         bool inAsm = o.asmText || (o.blocks > 0 && innermost(o) == kindAsm);
