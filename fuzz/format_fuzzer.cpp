@@ -4,7 +4,9 @@
 // knows, say why when it ends with a message (the message closes the result's
 // last line, which may begin with text the message cut short), give the same
 // when run again, and, when it formats to the end with layout and output on,
-// keep every symbol of the source.
+// keep every symbol of the source; formatted to the end under no directive at
+// all, the result must hold the source's tokens as the token check reads them
+// (unless PASINDENT_FUZZ_TOKENS is 0).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "symbol_sequence.h"
+#include "verify/verify.h"
 
 namespace {
 
@@ -45,8 +48,9 @@ const char* const messages[] = {
 
 [[noreturn]] void fault(const char* what, const std::string& detail, const std::string& source,
                         const MemoryStreams& memory) {
-    std::fprintf(stderr, "\n=== %s\n%s\n--- source (%zu bytes)\n%s\n--- result\n%s\n--- errors\n%s\n",
-                 what, detail.c_str(), source.size(), source.c_str(), memory.output.c_str(),
+    std::fprintf(stderr,
+                 "\n=== %s\n%s\n--- source (%zu bytes)\n%s\n--- result\n%s\n--- errors\n%s\n", what,
+                 detail.c_str(), source.size(), source.c_str(), memory.output.c_str(),
                  memory.errors.c_str());
     std::abort();
 }
@@ -61,10 +65,35 @@ bool endsWithMessage(const MemoryStreams& memory) {
     std::string_view line = lastLine(memory.output);
     for (std::string_view message : messages)
         if (line.ends_with(message)) return true;
-    return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos;
+    // Stopped early, or the result check found the result's symbols parting
+    // from the source's and kept nothing.
+    return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos ||
+           memory.errors.find(" *** Formatting would change the program's symbols at line ") !=
+               std::string::npos;
 }
 
-void checkRun(int status, int version, const std::string& source, const MemoryStreams& memory) {
+bool tokenCheckWanted() {
+    static const bool wanted = [] {
+        const char* value = std::getenv("PASINDENT_FUZZ_TOKENS");
+        return value == nullptr || std::string(value) != "0";
+    }();
+    return wanted;
+}
+
+// A run under no directive: the token check, which reads as the wider
+// compilers do, must find the source's tokens in the result.
+void checkTokens(const std::string& source, const MemoryStreams& memory) {
+    if (!tokenCheckWanted()) return;
+    int64_t line = 0;
+    if (!tokensAgree(source, memory.output, &line))
+        fault("tokens differ", "from source line " + std::to_string(line), source, memory);
+}
+
+void checkRun(int status, int version, bool prefixed, const std::string& source,
+              const MemoryStreams& memory) {
+    // UTF-16 and UTF-32 text is refused before anything is read.
+    bool wideText = memory.errors.ends_with(" text is not supported; convert it to UTF-8\n");
+    if (status == statusFileError && wideText && memory.output.empty()) return;
     if (status != statusOk && status != statusMessage)
         fault("status", "status " + std::to_string(status), source, memory);
     if (status == statusMessage) {
@@ -75,6 +104,7 @@ void checkRun(int status, int version, const std::string& source, const MemorySt
     symbols::SymbolScan scan = symbols::scanSymbols(source, version);
     symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
     if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
+    if (!prefixed && scan.directives.empty()) checkTokens(source, memory);
 }
 
 } // namespace
@@ -82,14 +112,15 @@ void checkRun(int status, int version, const std::string& source, const MemorySt
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     int version = 1 + (data[0] & 3);
-    std::string source = prefixes[(data[0] >> 2) % prefixCount];
+    size_t prefix = (data[0] >> 2) % prefixCount;
+    std::string source = prefixes[prefix];
     source.append(reinterpret_cast<const char*>(data + 1), size - 1);
 
     MemoryStreams memory;
     memory.input = source;
     std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
     int status = runPasindent(args, &memory);
-    checkRun(status, version, source, memory);
+    checkRun(status, version, prefix != 0, source, memory);
 
     // Every run starts from a clean state: for a quarter of the inputs the
     // same run again, right after the first, must give the same.
@@ -97,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MemoryStreams again;
         again.input = source;
         int secondStatus = runPasindent(args, &again);
-        if (secondStatus != status || again.output != memory.output || again.errors != memory.errors)
+        if (secondStatus != status || again.output != memory.output ||
+            again.errors != memory.errors)
             fault("a second run differs", "second result:\n" + again.output, source, memory);
     }
     return 0;

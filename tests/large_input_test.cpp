@@ -19,28 +19,16 @@
 #include "child_process.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
+#include "slow_runs.h"
 #include "symbol_sequence.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+constexpr bool sanitized = slow::sanitizedBuild;
 
-bool slowRunsWanted() {
-    const char* value = std::getenv("PASINDENT_SLOW");
-    return value != nullptr && *value != '\0' && std::string(value) != "0";
-}
+bool slowRunsWanted() { return slow::runsWanted(); }
 
 // ------------------------------------------------------------ the stream
 

@@ -5,9 +5,10 @@
 // comments after END and the closing period.
 //
 // The tokenizer reads the source as the program's reader delivers it: a line
-// ends at CR LF, CR or LF; code 26 ends the text; control characters other than
-// the tabulator are dropped; every line comes as a line-start blank, its
-// characters and a line-end blank. Symbols are identifiers and keywords,
+// ends at CR LF, CR or LF; code 26 ends the text; every other character is
+// delivered, and control characters outside strings and comments separate
+// symbols like blanks; every line comes as a line-start blank, its characters
+// and a line-end blank. Symbols are identifiers and keywords,
 // numbers in the scanner's forms, strings in either quote with doubled quotes,
 // and the one- and two-character symbols. Comments of the four forms are
 // skipped, with the closing rules of the dialect, and the directive list at a
@@ -71,7 +72,7 @@ inline Delivered deliver(std::string_view text) {
             put('\n', i);
             lineOpen = false;
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c >= 32 || c == '\t') {
+        } else {
             put(static_cast<char>(c), i);
         }
     }
@@ -97,7 +98,7 @@ struct Scanner {
 
 inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool isBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= ' '; }
 inline bool underscoreInWords(int version) { return version >= 2 && version <= 4; }
 inline bool ownClosers(int version) { return version >= 2 && version <= 4; }
 
@@ -150,8 +151,15 @@ inline void scanNumber(Scanner& s, std::string& text) {
         set = 'h';
     }
     while (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '.')) take(s, text);
+    // A suffix letter belongs to the number only where a name cannot go on
+    // after it (42div is 42 and div), or an exponent's digit or sign follows;
+    // after a range's periods it always begins a name.
     char e = static_cast<char>(s.cur() | 0x20);
-    if (!s.atEnd() && e >= 'b' && e <= 'e') {
+    char after = s.peek();
+    bool suffix = e >= 'b' && e <= 'e' && text.back() != '.' &&
+                  (isInDigitSet(after, set) || after == '+' || after == '-' ||
+                   !isIdentChar(after, s.version));
+    if (!s.atEnd() && suffix) {
         take(s, text);
         if (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '+' || s.cur() == '-')) {
             take(s, text);
@@ -226,9 +234,12 @@ inline void readDirectiveList(Scanner& s) {
 }
 
 // Skips to and past the closer of a comment of the given form (0 "{", 1 "(*",
-// 2 "<*", 3 "--"); the current character is the first after the list.
+// 2 "<*", 3 "--", 4 "//"); the current character is the first after the list.
 inline void skipToCloser(Scanner& s, int form) {
-    if (!ownClosers(s.version)) {
+    if (form == 4 || (form == 3 && ownClosers(s.version))) {
+        while (!s.atEnd() && s.cur() != '\n') ++s.pos;
+        if (!s.atEnd()) return void(++s.pos);
+    } else if (!ownClosers(s.version)) {
         for (;;) {
             while (!s.atEnd() && s.cur() != '*' && s.cur() != '}') ++s.pos;
             if (s.atEnd()) break;
@@ -238,9 +249,6 @@ inline void skipToCloser(Scanner& s, int form) {
         }
     } else if (form == 0) {
         while (!s.atEnd() && s.cur() != '}') ++s.pos;
-        if (!s.atEnd()) return void(++s.pos);
-    } else if (form == 3) {
-        while (!s.atEnd() && s.cur() != '\n') ++s.pos;
         if (!s.atEnd()) return void(++s.pos);
     } else {
         char closer = form == 1 ? ')' : '>';
@@ -294,6 +302,9 @@ inline void scanOne(Scanner& s) {
     } else if (c == '-' && n == '-') {
         s.pos += 2;
         return skipComment(s, 3);
+    } else if (c == '/' && n == '/') {
+        s.pos += 2;
+        return skipComment(s, 4);
     } else if (c == '{') {
         s.pos += 1;
         return skipComment(s, 0);
@@ -423,23 +434,19 @@ inline std::string showSymbols(const std::vector<std::string>& list, size_t from
 }
 
 // The first difference between the source's symbols and the result's, which
-// must be the source's up to an END and then the period.
+// must be the source's: those up to an END and its period, then those of the
+// text after it, which is kept as it stands.
 inline std::string describeDifference(const std::vector<std::string>& s,
                                       const SymbolScan& formatted) {
     const std::vector<std::string>& r = formatted.symbols;
     if (formatted.unclosed) return "the result has an unclosed string or comment";
-    if (r.size() < 2 || r.back() != "." || !isEndWord(r[r.size() - 2]))
-        return "the result does not end with END and the period: " +
-               showSymbols(r, r.size() < 6 ? 0 : r.size() - 6, r.size());
-    size_t n = r.size() - 1;
-    for (size_t i = 0; i < n; ++i) {
-        if (i < s.size() && s[i] == r[i]) continue;
+    for (size_t i = 0; i < r.size() || i < s.size(); ++i) {
+        if (i < s.size() && i < r.size() && s[i] == r[i]) continue;
         size_t from = i < 4 ? 0 : i - 4;
         return "symbol " + std::to_string(i + 1) + " differs: source " +
                showSymbols(s, from, i + 5) + ", result " + showSymbols(r, from, i + 5);
     }
-    return "the source has no period after the result's last END: " +
-           showSymbols(s, n < 4 ? 0 : n - 4, n + 2);
+    return "";
 }
 
 struct Verdict {
@@ -450,8 +457,9 @@ struct Verdict {
 
 // Compares the result of a run that formatted to the end with its source.
 // The run stopped at an END followed by a period, so the result must be the
-// source's symbols up to one such END, and its period. What the source holds
-// after that period was never read: its directives do not count.
+// source's symbols up to one such END, its period, and the source's symbols
+// after it. What the source holds after that period was never read: its
+// directives do not count.
 inline Verdict checkSymbols(const SymbolScan& source, std::string_view result, int version) {
     Verdict verdict;
     const std::vector<std::string>& s = source.symbols;
@@ -474,10 +482,10 @@ inline Verdict checkSymbols(const SymbolScan& source, std::string_view result, i
             scanned[mode] = true;
         }
         lastMode = mode;
+        // The text after the program's end is kept as it stands: the result
+        // holds every symbol of the source.
         const std::vector<std::string>& r = formatted[mode].symbols;
-        if (!formatted[mode].unclosed && r.size() == j + 1 &&
-            std::equal(r.begin(), r.end(), s.begin()))
-            return verdict;
+        if (!formatted[mode].unclosed && r == s) return verdict;
     }
     // No END matched. Where a directive or an unclosed comment further on
     // changes what the program reads, its final END may be one that this

@@ -171,6 +171,12 @@ struct FormatterState {
     int64_t curCharLine;   // source line of curChar
     bool textEnded;        // code 26 was met: nothing after it is text
     bool textPending;      // source text read but not yet in the output (a string)
+    // Source offsets, kept by the reader's slow steps only (a plain step moves
+    // one byte): of curChar and nextChar as the last slow step left them, and
+    // the bytes consumed then.
+    int64_t curCharOffset;
+    int64_t nextCharOffset;
+    int64_t slowConsumed;
 
     // Output.
     uint8_t ringIndex;
@@ -187,6 +193,13 @@ struct FormatterState {
     bool freshLine;         // nothing put since the last line break
     bool inLineComment;     // copying a comment that is never broken at the margin
     int64_t commentFirstCell; // the first cell put for the comment being copied
+    // What the result check is told of directives: where the comment being
+    // copied begins in the source, where suppressed output began, and what
+    // waits for the comment's end.
+    int64_t commentSourceStart;
+    int64_t suppressedFrom;   // -1: output is not suppressed
+    bool suppressedEnds;      // output comes back on in this comment
+    bool commentsDroppedNext; // compressed output begins after this comment
 
     // Scanner.
     uint8_t symbol;

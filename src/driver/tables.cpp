@@ -214,6 +214,7 @@ void setDefaults() {
     setLayoutDefaults();
     setCounterDefaults();
     std::memset(st.symText, ' ', sizeof st.symText);
+    st.suppressedFrom = -1;
     st.prevSymbol = symPeriod;
     st.blockHasRoutines = false;
     st.nextChar = ' ';

@@ -88,6 +88,8 @@ void emitEndComment(const StatementFrame& frame) {
     emitEndComment(frame.name.text, frame.name.length);
 }
 
+int32_t nestingLimit = nestingLimitFull;
+
 void enterNesting() {
     if (st.nesting < nestingLimit) {
         ++st.nesting;

@@ -33,7 +33,9 @@ void endLine(RingCell& cell) {
     if (st.lineNumberStep < 0) {
         int32_t blanks = static_cast<int32_t>(st.rightMargin) - st.outColumn + 1;
         if (blanks > 0) resultBlanks(blanks);
+        int64_t from = resultOffsetNow();
         writeRightNumber(st.lineNumber);
+        resultCheckCut(from, resultOffsetNow());
         int32_t next = static_cast<int32_t>(st.lineNumber) - st.lineNumberStep;
         if (next > 9999) next -= 10000;
         st.lineNumber = wrap16(next);
@@ -41,7 +43,9 @@ void endLine(RingCell& cell) {
     } else {
         resultLineEnd();
         if (st.lineNumberStep > 0) {
+            int64_t from = resultOffsetNow();
             writeLeftNumber(st.lineNumber);
+            resultCheckCut(from, resultOffsetNow());
             st.lineNumber = wrap16(static_cast<int32_t>(st.lineNumber) + st.lineNumberStep);
         }
     }

@@ -1,6 +1,7 @@
 // Comments: copied into the result character by character (or dropped in
 // compressed output), with the formatting directives at their start read on the
 // way. A directive changes the settings from that point of the source on.
+#include <cstdint>
 #include <string>
 
 #include "args/options.h"
@@ -74,6 +75,7 @@ void copyComment(int form) {
     st.inLineComment = form == 4 || (form == 3 && hasFeature(6));
     if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
     st.commentFirstCell = st.cellsWritten + 1;
+    st.commentSourceStart = curCharOffset() - st.symLength;
     emitSymbol();
     st.lastPut = 0;
     // A compiler directive is never broken either: its words must stay on one line.
@@ -90,8 +92,27 @@ void copyComment(int form) {
     // The wider grammar learns the macros that open a comment.
     if (runOptions.extended && compilerDirective) noteCompilerDirective();
     st.inLineComment = false;
+    noteCommentEnd();
     st.prevSymbol = symComment;
     st.lastPut = 0;
+}
+
+void noteCommentEnd() {
+    int64_t end = curCharOffset();
+    if (st.suppressedEnds) {
+        resultCheckGap(st.suppressedFrom, end);
+        st.suppressedFrom = -1;
+        st.suppressedEnds = false;
+    }
+    if (st.commentsDroppedNext) {
+        resultCheckCommentsOff(end);
+        st.commentsDroppedNext = false;
+    }
+}
+
+void closeCheckNotes() {
+    if (st.suppressedFrom >= 0) resultCheckGap(st.suppressedFrom, INT64_MAX);
+    st.suppressedFrom = -1;
 }
 
 void skipComment(int form) {
@@ -108,6 +129,9 @@ namespace {
 // were passed over: the caller then tests the new current character, which may
 // be the closer, before it is copied.
 bool breakFullLine() {
+    // Compressed output makes no line break here: dropping the blanks would
+    // glue the comment's words together, so the text runs on.
+    if (!st.layoutOn) return true;
     if (st.inLineComment) {
         // A comment that must stay on its line runs on past the margin.
         if (!isBlank(st.curChar)) return true;
@@ -138,7 +162,10 @@ bool commentCharCopied() {
     if (st.outputOn) {
         if (st.column > st.rightMargin && !st.atLineStart && !breakFullLine()) return false;
         if (st.atLineStart) {
-            lineAtLeftMargin();
+            // In compressed output the comment's lines are joined: one blank
+            // stands for the line end, so that no two words become one.
+            if (st.layoutOn) lineAtLeftMargin();
+            else putChar(' ');
             advance();
             // The next line is copied from its first character on; only the
             // line-start blank is passed over, never a character of the line.

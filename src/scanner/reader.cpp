@@ -98,6 +98,7 @@ void leftEdge() {
 
 void deliverLineEnd() {
     st.curChar = ' ';
+    st.curCharOffset = st.nextCharOffset;
     st.lineEndPending = false;
     st.atLineStart = true;
     st.curIsLineStartBlank = false;
@@ -113,6 +114,7 @@ void deliverLineEnd() {
 
 void fetchChar() {
     int c = peekText();
+    st.nextCharOffset = sourceOffsetAt(sourcePos);
     if (c < 0) {
         st.nextChar = ' ';
         st.nextIsLineStart = true;
@@ -173,6 +175,7 @@ void stepSlowly() {
     }
     if (exhausted()) inputExceeded();
     st.curChar = st.nextChar;
+    st.curCharOffset = st.nextCharOffset;
     st.curCharLine = st.nextCharLine;
     st.curIsLineStartBlank = st.nextIsLineStart;
     st.inColumn = wrap16(st.inColumn + 1);
@@ -197,7 +200,16 @@ void aimFastPath() {
 
 void advanceSlowly() {
     stepSlowly();
+    st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
+}
+
+int64_t curCharOffset() {
+    int64_t consumed = sourceOffsetAt(sourcePos);
+    int64_t plainSteps = consumed - st.slowConsumed;
+    if (plainSteps <= 0) return st.curCharOffset;
+    if (plainSteps == 1) return st.nextCharOffset;
+    return consumed - 2;
 }
 
 bool sourceIsEmpty() { return peekText() < 0; }

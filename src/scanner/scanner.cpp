@@ -84,17 +84,6 @@ inline void takeWord() {
     advance();
 }
 
-// A string keeps only its first 140 characters; its length is counted in full.
-inline void storeStringChar(unsigned char c) {
-    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(c);
-    ++textPos;
-}
-
-inline void takeString() {
-    storeStringChar(st.curChar);
-    advance();
-}
-
 void endWord() {
     uint32_t length = textPos - 1;
     st.symIsLong = length > nameCapacity;

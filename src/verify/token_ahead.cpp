@@ -1,0 +1,404 @@
+// The token check's tokenizer where a byte must be read ahead: each state here
+// takes one byte (or the end of the stream) and decides, putting out what the
+// bytes read so far turned out to be.
+#include <cstring>
+
+#include "verify/token_scan.h"
+
+namespace {
+
+// Reserved words after which a caret begins a control character ("of ^M"), as
+// after any symbol. NIL and OPERATOR are missing on purpose: a caret after
+// them is one, as after a name. Words reserved only in some compiler modes are
+// here too: there, reading "^M" as one token can only make the check stricter.
+const char* const reservedWords[] = {
+    "and",
+    "array",
+    "as",
+    "asm",
+    "begin",
+    "bitpacked",
+    "case",
+    "class",
+    "const",
+    "constructor",
+    "cppclass",
+    "destructor",
+    "dispinterface",
+    "div",
+    "do",
+    "downto",
+    "else",
+    "end",
+    "except",
+    "exports",
+    "file",
+    "finalization",
+    "finally",
+    "for",
+    "function",
+    "generic",
+    "goto",
+    "if",
+    "implementation",
+    "in",
+    "inherited",
+    "initialization",
+    "inline",
+    "interface",
+    "is",
+    "label",
+    "library",
+    "mod",
+    "not",
+    "objccategory",
+    "objcclass",
+    "objcprotocol",
+    "object",
+    "of",
+    "on",
+    "or",
+    "otherwise",
+    "out",
+    "packed",
+    "procedure",
+    "program",
+    "property",
+    "raise",
+    "record",
+    "repeat",
+    "resourcestring",
+    "set",
+    "shl",
+    "shr",
+    "specialize",
+    "string",
+    "then",
+    "threadvar",
+    "to",
+    "try",
+    "type",
+    "unit",
+    "until",
+    "uses",
+    "var",
+    "while",
+    "with",
+    "xor",
+};
+
+bool lastIdentifierIsReserved(const TokenScan& s) {
+    for (const char* word : reservedWords)
+        if (identifierIs(s, word, std::strlen(word))) return true;
+    return false;
+}
+
+const uint8_t caretText[] = {'^'};
+const uint8_t hashSign[] = {'#'};
+const uint8_t bomBytes[] = {0xEF, 0xBB, 0xBF};
+
+bool isDecimal(int c) {
+    return c >= '0' && c <= '9';
+}
+bool inDigitSet(int c, uint8_t set) {
+    return c >= 0 && (digitSets(static_cast<uint8_t>(c)) & set);
+}
+bool isNameChar(int c) {
+    return c >= 0 && isIdentifierChar(static_cast<uint8_t>(c));
+}
+bool isLetterOrUnderscore(int c) {
+    return c >= 0 && charClass(static_cast<uint8_t>(c)) == classLetter;
+}
+
+uint8_t radixDigits(uint8_t radix) {
+    return radix == '$' ? digitHex : radix == '%' ? digitBinary : digitOctal;
+}
+
+// Begins a name or a number at offset at with its first byte c, read ahead.
+void beginWordAt(TokenScan& s, uint8_t c, int64_t at) {
+    beginToken(s, at);
+    hashByte(s.hash, c);
+    if (isDecimal(c)) {
+        s.digitSet = digitDecimal;
+        s.state = inDigits;
+        return;
+    }
+    beginIdentifier(s);
+    keepIdentifierBytes(s, &c, &c + 1);
+    s.state = inIdentifier;
+}
+
+// A string run ends before a "#" or "^" that turned out not to continue it:
+// the run (when it has pieces) goes out, then the "#" or caret.
+void endRunBefore(TokenScan& s, TokenQueue& out, const uint8_t* symbol) {
+    if (s.inRun) putToken(s, out, tokenString);
+    putSymbol(s, out, symbol, 1, s.heldOffset);
+}
+
+// The bytes of a byte order mark matched so far were text after all.
+void replayBom(TokenScan& s, TokenQueue& out) {
+    for (uint8_t i = 0; i < s.bomMatched; ++i) putSymbol(s, out, &bomBytes[i], 1, i);
+    s.state = inIdle;
+}
+
+bool stepBom(TokenScan& s, TokenQueue& out, int c, int64_t at) {
+    if (at == s.bomMatched && c == bomBytes[s.bomMatched]) {
+        if (++s.bomMatched == 3) s.state = inIdle;
+        return true;
+    }
+    replayBom(s, out);
+    return false;
+}
+
+// number -> digits [ "." digits ] [ ("E"|"e") [sign] digits ]: after "1.",
+// "." makes "1" and "..", ")" makes "1" and ".)", anything but a digit "1" and ".".
+bool stepDigitsDot(TokenScan& s, TokenQueue& out, int c) {
+    if (isDecimal(c)) {
+        hashByte(s.hash, '.');
+        s.state = inFraction;
+        return false;
+    }
+    putToken(s, out, tokenNumber);
+    const uint8_t text[2] = {'.', static_cast<uint8_t>(c)};
+    bool pair = c == '.' || c == ')';
+    putSymbol(s, out, text, pair ? 2 : 1, s.heldOffset);
+    return pair;
+}
+
+bool stepExponent(TokenScan& s, TokenQueue& out, int c) {
+    if (isDecimal(c)) {
+        hashByte(s.hash, s.held);
+        s.state = inExponentDigits;
+        return false;
+    }
+    if (c == '+' || c == '-') {
+        s.heldSecond = static_cast<uint8_t>(c);
+        s.state = inExponentSign;
+        return true;
+    }
+    putToken(s, out, tokenNumber);
+    beginWordAt(s, s.held, s.heldOffset); // the letter begins a name
+    return false;
+}
+
+bool stepExponentSign(TokenScan& s, TokenQueue& out, int c) {
+    if (isDecimal(c)) {
+        hashByte(s.hash, s.held);
+        hashByte(s.hash, s.heldSecond);
+        s.state = inExponentDigits;
+        return false;
+    }
+    putToken(s, out, tokenNumber);
+    beginWordAt(s, s.held, s.heldOffset);
+    putIdentifier(s, out);
+    beginToken(s, s.heldOffset + 1); // the sign, which may pair with c ("+=")
+    s.held = s.heldSecond;
+    s.state = inSymbolFirst;
+    return false;
+}
+
+// "$" hex digits, "%" binary digits, "&" octal digits; "&" and a letter is a
+// name ("&begin"); otherwise the symbol alone.
+bool stepRadixStart(TokenScan& s, TokenQueue& out, int c) {
+    if (inDigitSet(c, radixDigits(s.held))) {
+        hashByte(s.hash, s.held);
+        s.digitSet = radixDigits(s.held);
+        s.state = inRadixDigits;
+    } else if (s.held == '&' && isLetterOrUnderscore(c)) {
+        hashByte(s.hash, '&');
+        beginIdentifier(s);
+        keepIdentifierBytes(s, &s.held, &s.held + 1);
+        s.state = inIdentifier;
+    } else {
+        putSymbol(s, out, &s.held, 1, s.tokenStart);
+    }
+    return false;
+}
+
+// After a piece of a string run: another piece continues it.
+bool stepRunNext(TokenScan& s, TokenQueue& out, int c, int64_t at) {
+    s.inRun = true;
+    if (c == '\'') {
+        hashByte(s.hash, '\'');
+        s.kept = s.hash;
+        s.state = inQuoted;
+        return true;
+    }
+    if (c == '#' || c == '^') {
+        s.heldOffset = at;
+        s.state = c == '#' ? inCodeStart : inControlNext;
+        return true;
+    }
+    putToken(s, out, tokenString);
+    return false;
+}
+
+// code -> "#" digits | "#$" hex digits | "#&" octal digits | "#%" binary digits
+bool stepCodeStart(TokenScan& s, TokenQueue& out, int c) {
+    if (isDecimal(c)) {
+        hashByte(s.hash, '#');
+        s.digitSet = digitDecimal;
+        s.state = inCodeDigits;
+        return false;
+    }
+    if (c == '$' || c == '&' || c == '%') {
+        s.held = static_cast<uint8_t>(c);
+        s.state = inCodeRadix;
+        return true;
+    }
+    endRunBefore(s, out, hashSign);
+    return false;
+}
+
+bool stepCodeRadix(TokenScan& s, TokenQueue& out, int c) {
+    if (inDigitSet(c, radixDigits(s.held))) {
+        hashByte(s.hash, '#');
+        hashByte(s.hash, s.held);
+        s.digitSet = radixDigits(s.held);
+        s.state = inCodeDigits;
+        return false;
+    }
+    endRunBefore(s, out, hashSign);
+    beginToken(s, s.heldOffset + 1); // "$", "&" or "%" on its own
+    s.state = inRadixStart;
+    return false;
+}
+
+// "^" and the byte after it inside a run; before a line end, or at the end of
+// the text, the caret stands alone.
+bool stepControlNext(TokenScan& s, TokenQueue& out, int c) {
+    if (c < 0 || c == '\r' || c == '\n' || c == 26) {
+        endRunBefore(s, out, caretText);
+        return false;
+    }
+    hashByte(s.hash, '^');
+    hashByte(s.hash, static_cast<uint8_t>(c));
+    s.state = inRunNext;
+    return true;
+}
+
+// "^" after a symbol or a reserved word: a caret before whitespace or the end,
+// or before two name characters ("^Integer"); otherwise it and the byte after
+// it are a control character that begins a string run ("^M").
+bool stepCaretStart(TokenScan& s, TokenQueue& out, int c) {
+    if (c <= ' ') {
+        putSymbol(s, out, caretText, 1, s.tokenStart);
+        return false;
+    }
+    if (isNameChar(c)) {
+        s.held = static_cast<uint8_t>(c);
+        s.state = inCaretOne;
+        return true;
+    }
+    hashByte(s.hash, '^');
+    hashByte(s.hash, static_cast<uint8_t>(c));
+    s.state = inRunNext;
+    return true;
+}
+
+bool stepCaretOne(TokenScan& s, TokenQueue& out, int c) {
+    if (isNameChar(c)) {
+        putSymbol(s, out, caretText, 1, s.tokenStart);
+        beginWordAt(s, s.held, s.tokenStart + 1);
+        return false;
+    }
+    hashByte(s.hash, '^');
+    hashByte(s.hash, s.held);
+    s.state = inRunNext;
+    return false;
+}
+
+bool stepQuoteEnd(TokenScan& s, TokenQueue& out, int c) {
+    uint8_t quote = s.state == inQuoteEnd ? '\'' : '"';
+    if (c == quote) { // a doubled quote: one quote in the text
+        hashByte(s.hash, quote);
+        s.kept = s.hash;
+        s.state = quote == '\'' ? inQuoted : inDoubleQuoted;
+        return true;
+    }
+    if (quote == '\'') {
+        s.state = inRunNext;
+        return false;
+    }
+    putToken(s, out, tokenString);
+    return false;
+}
+
+bool stepSymbolFirst(TokenScan& s, TokenQueue& out, int c) {
+    return symbolSecond(s, out, s.held, c);
+}
+
+bool stepDotDot(TokenScan& s, TokenQueue& out, int c) {
+    const uint8_t dots[] = {'.', '.', '.'};
+    putSymbol(s, out, dots, c == '.' ? 3 : 2, s.tokenStart);
+    return c == '.';
+}
+
+// A "*" inside (*...*) or <*...*>: the closer's second byte ends the comment.
+bool stepCommentStar(TokenScan& s, TokenQueue& out, int c) {
+    bool paren = s.state == inParenStar;
+    if (c == (paren ? ')' : '>')) {
+        hashByte(s.hash, static_cast<uint8_t>(c));
+        putComment(s, out);
+        return true;
+    }
+    if (c == '*') {
+        hashByte(s.hash, '*');
+        return true;
+    }
+    s.state = paren ? inParen : inAngle;
+    return false;
+}
+
+} // namespace
+
+void beginCaret(TokenScan& s, TokenQueue& out) {
+    uint8_t prev = s.prevKind & ~prevCommented;
+    bool caret = prev == prevCloser || (prev == prevIdentifier && !lastIdentifierIsReserved(s));
+    if (caret) {
+        putSymbol(s, out, caretText, 1, s.tokenStart);
+        return;
+    }
+    s.inRun = false;
+    s.state = inCaretStart;
+}
+
+bool stepAhead(TokenScan& s, TokenQueue& out, int c, int64_t at) {
+    switch (s.state) {
+    case inBom:
+        return stepBom(s, out, c, at);
+    case inDigitsDot:
+        return stepDigitsDot(s, out, c);
+    case inExponent:
+        return stepExponent(s, out, c);
+    case inExponentSign:
+        return stepExponentSign(s, out, c);
+    case inRadixStart:
+        return stepRadixStart(s, out, c);
+    case inQuoteEnd:
+    case inDoubleQuoteEnd:
+        return stepQuoteEnd(s, out, c);
+    case inRunNext:
+        return stepRunNext(s, out, c, at);
+    case inCodeStart:
+        return stepCodeStart(s, out, c);
+    case inCodeRadix:
+        return stepCodeRadix(s, out, c);
+    case inControlNext:
+        return stepControlNext(s, out, c);
+    case inCaretStart:
+        return stepCaretStart(s, out, c);
+    case inCaretOne:
+        return stepCaretOne(s, out, c);
+    case inSymbolFirst:
+        return stepSymbolFirst(s, out, c);
+    case inDotDot:
+        return stepDotDot(s, out, c);
+    case inParenStar:
+    case inAngleStar:
+        return stepCommentStar(s, out, c);
+    default:
+        s.state = inIdle;
+        return false;
+    }
+}
