@@ -50,6 +50,16 @@ void formatRoutineName(NameBuffer& name, bool isOperator) {
     }
 }
 
+// A directive's arguments, up to the ";" after them.
+void emitDirectiveArguments() {
+    while (!directiveRunEnd.has(st.symbol)) {
+        if (st.symbol == symLParen || st.symbol == symLBracket)
+            emitBalanced();
+        else
+            emitAndRead();
+    }
+}
+
 bool qualifiedName(const NameBuffer& name) {
     for (int i = 0; i < name.length; ++i)
         if (name.text[i] == '.') return true;
@@ -90,11 +100,18 @@ bool formatDirectives(bool inType) {
         } else if (isDirectiveWord() && !(inType && isMemberWord())) {
             if (first && symbolIsWord("FORWARD")) return body;
             if (endsElsewhere()) body = false;
-            do emitAndRead();
-            while (!directiveRunEnd.has(st.symbol));
+            bool inlineWord = symbolIsWord("INLINE");
+            emitAndRead();
+            if (inlineWord && st.symbol == symLParen) body = false; // machine code is the body
+            emitDirectiveArguments();
         } else if (first && !inType && st.symbol == symIdent && !st.symIsNumber) {
-            do emitAndRead();
-            while (!directiveRunEnd.has(st.symbol));
+            emitAndRead();
+            // Not a directive's place after all: what follows is copied.
+            if (st.symbol != symSemicolon && st.symbol != symLParen) {
+                copyDeclarationAsItStands();
+                return body;
+            }
+            emitDirectiveArguments();
         } else {
             return body;
         }
@@ -156,8 +173,8 @@ void formatTypeDirectives() {
         bool convention = false;
         for (const char* c : conventions) convention = convention || symbolIsWord(c);
         if (!convention) return;
-        do emitAndRead();
-        while (!directiveRunEnd.has(st.symbol));
+        emitAndRead();
+        emitDirectiveArguments();
     }
 }
 

@@ -171,7 +171,7 @@ bool takeWord(Openings& o, unsigned char before, std::string& word) {
     bool plain = before != '@' && before != '.' && before != '%' && before != '$' &&
                  before != '&' && before != '#';
     bool inAsm = o.asmText || (o.blocks > 0 && innermost(o) == kindAsm);
-    if (plain && sameWord(word, "END")) {
+    if (plain && sameWord(word, "END") && o.brackets == 0) {
         if (o.blocks == 0) {
             becomeEnd(word, line);
             return true;

@@ -2,6 +2,7 @@
 // margin, indentation, and parenthesised lists in declarations.
 #include <cstring>
 
+#include "args/options.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
@@ -82,6 +83,10 @@ void emitSymbol() {
     // touching it, on the same line.
     bool joined = st.symJoinsPrev && !st.freshLine;
     int g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
+    // The wider grammar keeps a symbol that takes no gap with a line that
+    // already runs past the margin (a long string): a new line would not
+    // shorten that one.
+    if (runOptions.extended && g == 0 && st.column > st.rightMargin + 1) joined = true;
     if (!joined && !st.freshLine && st.column + length + g - 1 > st.rightMargin) {
         putChar(' ');
         if (st.layoutOn) {
