@@ -6,7 +6,10 @@
 // when run again, and, when it formats to the end with layout and output on,
 // keep every symbol of the source; formatted to the end under no directive at
 // all, the result must hold the source's tokens as the token check reads them
-// (unless PASINDENT_FUZZ_TOKENS is 0).
+// (unless PASINDENT_FUZZ_TOKENS is 0). Every input with an even size is
+// formatted a second time with --extended, which reads the wider language and
+// is judged by the token check alone; there the fallback's notes of the lines
+// it copied may stand on standard error of a run that succeeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,7 +92,23 @@ void checkTokens(const std::string& source, const MemoryStreams& memory) {
         fault("tokens differ", "from source line " + std::to_string(line), source, memory);
 }
 
-void checkRun(int status, int version, bool prefixed, const std::string& source,
+// Every line of `errors` is a note of the wider grammar's fallback.
+bool onlyCopyNotes(const std::string& errors) {
+    size_t at = 0;
+    while (at < errors.size()) {
+        size_t end = errors.find('\n', at);
+        if (end == std::string::npos) return false;
+        std::string_view line(errors.data() + at, end - at);
+        bool note = (line.starts_with(" *** Line ") || line.starts_with(" *** Lines ")) &&
+                    line.find(" copied as ") != std::string_view::npos &&
+                    line.ends_with("\" there.");
+        if (!note) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+void checkRun(int status, int version, bool prefixed, bool extended, const std::string& source,
               const MemoryStreams& memory) {
     // UTF-16 and UTF-32 text is refused before anything is read.
     bool wideText = memory.errors.ends_with(" text is not supported; convert it to UTF-8\n");
@@ -100,11 +119,33 @@ void checkRun(int status, int version, bool prefixed, const std::string& source,
         if (!endsWithMessage(memory)) fault("status 1 without a message", "", source, memory);
         return;
     }
-    if (!memory.errors.empty()) fault("status 0 with standard error", "", source, memory);
+    if (!memory.errors.empty() && !(extended && onlyCopyNotes(memory.errors)))
+        fault("status 0 with standard error", "", source, memory);
     symbols::SymbolScan scan = symbols::scanSymbols(source, version);
-    symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
-    if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
+    if (!extended) {
+        symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
+        if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
+    }
     if (!prefixed && scan.directives.empty()) checkTokens(source, memory);
+}
+
+void formatAndCheck(const std::vector<std::string>& args, int version, bool prefixed,
+                    bool extended, const std::string& source, size_t size) {
+    MemoryStreams memory;
+    memory.input = source;
+    int status = runPasindent(args, &memory);
+    checkRun(status, version, prefixed, extended, source, memory);
+
+    // Every run starts from a clean state: for a quarter of the inputs the
+    // same run again, right after the first, must give the same.
+    if (size % 4 == 0) {
+        MemoryStreams again;
+        again.input = source;
+        int secondStatus = runPasindent(args, &again);
+        if (secondStatus != status || again.output != memory.output ||
+            again.errors != memory.errors)
+            fault("a second run differs", "second result:\n" + again.output, source, memory);
+    }
 }
 
 } // namespace
@@ -116,21 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string source = prefixes[prefix];
     source.append(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    MemoryStreams memory;
-    memory.input = source;
     std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
-    int status = runPasindent(args, &memory);
-    checkRun(status, version, prefix != 0, source, memory);
-
-    // Every run starts from a clean state: for a quarter of the inputs the
-    // same run again, right after the first, must give the same.
-    if (size % 4 == 0) {
-        MemoryStreams again;
-        again.input = source;
-        int secondStatus = runPasindent(args, &again);
-        if (secondStatus != status || again.output != memory.output ||
-            again.errors != memory.errors)
-            fault("a second run differs", "second result:\n" + again.output, source, memory);
+    formatAndCheck(args, version, prefix != 0, false, source, size);
+    if (size % 2 == 0) {
+        args.insert(args.begin(), "--extended");
+        formatAndCheck(args, version, prefix != 0, true, source, size);
     }
     return 0;
 }

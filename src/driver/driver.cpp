@@ -108,7 +108,7 @@ void takeByteOrderMark() {
 
 void formatProgram() {
     if (sourceIsEmpty()) {
-        if (runOptions.extended) endRun(statusOk); // an empty fragment: an empty result
+        if (runOptions.extended) endAtTextEnd(); // an empty fragment: an empty result
         endWithLine(" *** No Program found to format.");
     }
     advance();

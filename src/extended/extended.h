@@ -58,18 +58,21 @@ extern bool widerWordSeen;
 constexpr SymbolSet widerWordPlaces =
     symbolSet({symSemicolon, symRelation, symBegin, symEnd, symThen, symElse, symDo, symPeriod});
 // By length (16: 16 and more) and first letter: bit n set when such a word has
-// letter n second (A = 0, "_" = 26), and when one ends in letter n.
+// letter n second (A = 0, "_" = 26, any other character 27), and when one ends
+// in letter n.
 extern uint32_t widerSecond[17][26];
 extern uint32_t widerLast[17][26];
 inline unsigned letterBit(unsigned char c) {
-    return c == '_' ? 26u : static_cast<unsigned>(c | 0x20) - unsigned{'a'};
+    unsigned letter = static_cast<unsigned>(c | 0x20) - unsigned{'a'};
+    return letter < 26 ? letter : c == '_' ? 26u : 27u;
 }
 inline bool mayBeWiderWord(uint32_t length, unsigned char first, unsigned char second,
                            unsigned char last) {
-    unsigned f = letterBit(first), s = letterBit(second), l = letterBit(last);
-    if (f >= 26 || s > 26 || l >= 26) return false;
+    unsigned f = letterBit(first);
+    if (f >= 26) return false;
     uint32_t n = length < 16 ? length : 16;
-    return ((widerSecond[n][f] >> s) & (widerLast[n][f] >> l) & 1u) != 0;
+    return ((widerSecond[n][f] >> letterBit(second)) & (widerLast[n][f] >> letterBit(last)) &
+            1u) != 0;
 }
 // Remembers the current identifier when it is such a word.
 void noteWiderWord();

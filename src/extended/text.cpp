@@ -17,6 +17,7 @@ constexpr SymbolSet closers = symbolSet({symEnd, symElse, symUntil, symEndloop, 
 // Writes out the ring. A line break with nothing after it becomes the result's
 // last line end, so that the result does not end with an empty line.
 void finishAtLastLine() {
+    if (st.cellsWritten == 1) return; // nothing was put: an empty result
     RingCell& last = outputRing[st.ringIndex];
     if (!(st.freshLine && last.lineBreak)) {
         flushRing();
@@ -43,6 +44,9 @@ bool beginsDeclarations() {
 void endAtTextEnd() {
     if (st.textPending) return; // a string runs into the end: nothing to close it
     finishAtLastLine();
+    // The result is checked against the source as at every other end.
+    closeCheckNotes();
+    resultCheckEnd();
     endRun(statusOk);
 }
 
