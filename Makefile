@@ -9,8 +9,10 @@
 #                 the sanitizers), and the compile check (optimised build):
 #                 formatting must not change what fpc compiles those sources and
 #                 tests/compile/fixtures to
-#   make fuzz     FUZZ_SECONDS=60 [FUZZ_JOBS=n]: libFuzzer build into build-fuzz/
-#                 (clang++), then fuzzing a copy of fuzz/corpus and fuzz/regressions
+#   make fuzz     FUZZ_SECONDS=60 [FUZZ_JOBS=n] [FUZZ_EXTENDED=1]: libFuzzer build into
+#                 build-fuzz/ (clang++), then fuzzing a copy of fuzz/corpus and
+#                 fuzz/regressions (with FUZZ_EXTENDED=1: every input with --extended,
+#                 fuzz/corpus-extended too)
 #   make install  PREFIX=/usr/local DESTDIR=
 #   make bench    optimised build, then speed and memory beside ptop and cat (bench/README.md)
 PREFIX ?= /usr/local
@@ -19,7 +21,11 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_RUNS ?= 20000
 FUZZ_SEED ?= 1
-FUZZER = build-fuzz/fuzz/format_fuzzer
+FUZZ_EXTENDED ?= 0
+FUZZER_CLASSIC = build-fuzz/fuzz/format_fuzzer
+FUZZER_EXTENDED = build-fuzz/fuzz/format_fuzzer_extended
+FUZZER = $(if $(filter 1,$(FUZZ_EXTENDED)),$(FUZZER_EXTENDED),$(FUZZER_CLASSIC))
+FUZZ_CORPUS = build-fuzz/$(if $(filter 1,$(FUZZ_EXTENDED)),corpus-extended,corpus)
 FUZZ_FLAGS = -timeout=5 -max_len=4096 -artifact_prefix=build-fuzz/artifacts/
 
 .PHONY: all test install demo fuzz fuzz-build fuzz-corpus fuzz-smoke slow bench clean
@@ -50,13 +56,16 @@ slow:
 fuzz-build:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DPASINDENT_FUZZ=ON -DPASINDENT_TESTS=OFF >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target format_fuzzer
+	cmake --build build-fuzz -j $(JOBS) --target format_fuzzer format_fuzzer_extended
 
-# A fresh working corpus: the seeds and every input that once found a fault.
+# Fresh working corpora: the seeds and every input that once found a fault;
+# the one for --extended also the seeds of the wider grammar.
 fuzz-corpus: fuzz-build
-	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus build-fuzz/artifacts
+	rm -rf build-fuzz/corpus build-fuzz/corpus-extended
+	mkdir -p build-fuzz/corpus build-fuzz/corpus-extended build-fuzz/artifacts
 	cp fuzz/corpus/* build-fuzz/corpus/
 	cp $(filter-out %README.md,$(wildcard fuzz/regressions/*)) build-fuzz/corpus/
+	cp build-fuzz/corpus/* fuzz/corpus-extended/* build-fuzz/corpus-extended/
 
 # Part of make test: a fixed seed and a bounded number of runs. The fuzzer's
 # log is kept in build-fuzz/smoke.log and shown when it finds a fault. The
@@ -66,13 +75,20 @@ FUZZ_SMOKE_TOKENS ?= 0
 fuzz-smoke: fuzz-corpus
 	@echo "fuzz: seed $(FUZZ_SEED), $(FUZZ_RUNS) runs over fuzz/corpus and fuzz/regressions"
 	@PASINDENT_FUZZ_TOKENS=$(FUZZ_SMOKE_TOKENS) \
-	  $(FUZZER) $(FUZZ_FLAGS) -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) build-fuzz/corpus \
+	  $(FUZZER_CLASSIC) $(FUZZ_FLAGS) -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) build-fuzz/corpus \
 	  > build-fuzz/smoke.log 2>&1 || { tail -n 100 build-fuzz/smoke.log; exit 1; }
 	@grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/smoke.log; tail -n 1 build-fuzz/smoke.log
+	@echo "fuzz --extended: seed $(FUZZ_SEED), $(FUZZ_RUNS) runs, fuzz/corpus-extended too"
+	@PASINDENT_FUZZ_TOKENS=$(FUZZ_SMOKE_TOKENS) \
+	  $(FUZZER_EXTENDED) $(FUZZ_FLAGS) -seed=$(FUZZ_SEED) -runs=$(FUZZ_RUNS) \
+	  build-fuzz/corpus-extended > build-fuzz/smoke-extended.log 2>&1 || \
+	  { tail -n 100 build-fuzz/smoke-extended.log; exit 1; }
+	@grep -E '^#[0-9]+[[:space:]]+DONE' build-fuzz/smoke-extended.log
+	@tail -n 1 build-fuzz/smoke-extended.log
 
 fuzz: fuzz-corpus
 	$(FUZZER) $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
-	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) build-fuzz/corpus
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) $(FUZZ_CORPUS)
 
 install: all
 	cmake -S . -B build -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null

@@ -6,10 +6,13 @@
 // when run again, and, when it formats to the end with layout and output on,
 // keep every symbol of the source; formatted to the end under no directive at
 // all, the result must hold the source's tokens as the token check reads them
-// (unless PASINDENT_FUZZ_TOKENS is 0). Every input with an even size is
-// formatted a second time with --extended, which reads the wider language and
-// is judged by the token check alone; there the fallback's notes of the lines
-// it copied may stand on standard error of a run that succeeds.
+// (unless PASINDENT_FUZZ_TOKENS is 0).
+//
+// Built with PASINDENT_FUZZ_EXTENDED (the target format_fuzzer_extended) it
+// formats every input with --extended: the wider grammar reads the wider
+// language, so its runs are judged by the token check, and the fallback's
+// notes of the lines it copied may stand on standard error of a run that
+// succeeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +95,12 @@ void checkTokens(const std::string& source, const MemoryStreams& memory) {
         fault("tokens differ", "from source line " + std::to_string(line), source, memory);
 }
 
+#ifdef PASINDENT_FUZZ_EXTENDED
+constexpr bool extended = true;
+#else
+constexpr bool extended = false;
+#endif
+
 // Every line of `errors` is a note of the wider grammar's fallback.
 bool onlyCopyNotes(const std::string& errors) {
     size_t at = 0;
@@ -108,7 +117,7 @@ bool onlyCopyNotes(const std::string& errors) {
     return true;
 }
 
-void checkRun(int status, int version, bool prefixed, bool extended, const std::string& source,
+void checkRun(int status, int version, bool prefixed, const std::string& source,
               const MemoryStreams& memory) {
     // UTF-16 and UTF-32 text is refused before anything is read.
     bool wideText = memory.errors.ends_with(" text is not supported; convert it to UTF-8\n");
@@ -129,12 +138,21 @@ void checkRun(int status, int version, bool prefixed, bool extended, const std::
     if (!prefixed && scan.directives.empty()) checkTokens(source, memory);
 }
 
-void formatAndCheck(const std::vector<std::string>& args, int version, bool prefixed,
-                    bool extended, const std::string& source, size_t size) {
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    int version = 1 + (data[0] & 3);
+    size_t prefix = (data[0] >> 2) % prefixCount;
+    std::string source = prefixes[prefix];
+    source.append(reinterpret_cast<const char*>(data + 1), size - 1);
+
     MemoryStreams memory;
     memory.input = source;
+    std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
+    if (extended) args.insert(args.begin(), "--extended");
     int status = runPasindent(args, &memory);
-    checkRun(status, version, prefixed, extended, source, memory);
+    checkRun(status, version, prefix != 0, source, memory);
 
     // Every run starts from a clean state: for a quarter of the inputs the
     // same run again, right after the first, must give the same.
@@ -145,23 +163,6 @@ void formatAndCheck(const std::vector<std::string>& args, int version, bool pref
         if (secondStatus != status || again.output != memory.output ||
             again.errors != memory.errors)
             fault("a second run differs", "second result:\n" + again.output, source, memory);
-    }
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    int version = 1 + (data[0] & 3);
-    size_t prefix = (data[0] >> 2) % prefixCount;
-    std::string source = prefixes[prefix];
-    source.append(reinterpret_cast<const char*>(data + 1), size - 1);
-
-    std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
-    formatAndCheck(args, version, prefix != 0, false, source, size);
-    if (size % 2 == 0) {
-        args.insert(args.begin(), "--extended");
-        formatAndCheck(args, version, prefix != 0, true, source, size);
     }
     return 0;
 }

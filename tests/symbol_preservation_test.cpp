@@ -64,6 +64,7 @@ const TokenCase tokenCases[] = {
     {"{$R+} {$X [I 2]} z", 4, "[z]"},
     {"END.. end .) END {c} ..", 4, "[END][.][.][end][.][)][END][..]"},
     {"a\x0c" "b\x1a c", 4, "[a][b]"},
+    {"%1010 %159 &17 &79 &begin &_x % &", 4, "[%1010][%1][59][&17][&7][9][&begin][&_x][%][&]"},
 };
 
 TEST(TestTokenizer, ReadsSymbolsAsTheScannerDoes) {

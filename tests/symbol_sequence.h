@@ -296,6 +296,14 @@ inline void scanOne(Scanner& s) {
         scanNumber(s, text);
     } else if (c == '\'' || c == '"') {
         scanString(s, text);
+    } else if ((c == '%' && (n == '0' || n == '1')) || (c == '&' && n >= '0' && n <= '7')) {
+        // A binary or an octal number: its prefix and the digits of its radix.
+        char last = c == '%' ? '1' : '7';
+        take(s, text);
+        while (!s.atEnd() && s.cur() >= '0' && s.cur() <= last) take(s, text);
+    } else if (c == '&' && (isLetter(n) || (n == '_' && s.version >= 2 && s.version <= 4))) {
+        take(s, text); // a keyword used as a name
+        scanWord(s, text);
     } else if ((c == '(' || c == '<') && n == '*') {
         s.pos += 2;
         return skipComment(s, c == '(' ? 1 : 2);
@@ -408,8 +416,13 @@ inline std::string stripLineNumbers(std::string_view result, LineNumbers numbers
         size_t end = result.find_first_of("\r\n", i);
         size_t lineEnd = end == std::string_view::npos ? result.size() : end;
         std::string_view line = result.substr(i, lineEnd - i);
-        if (numbers == LineNumbers::right && end != std::string_view::npos)
+        if (numbers == LineNumbers::right && end != std::string_view::npos) {
             line = line.substr(0, line.size() >= 6 ? line.size() - 6 : 0);
+            // The blanks that carry a short line out to its number are the
+            // formatter's too (they matter inside a string that a line end
+            // cuts, as text after the program's end may hold).
+            while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        }
         if (numbers == LineNumbers::left && i > 0) {
             size_t k = line.find_first_not_of(' ');
             if (k != std::string_view::npos && line[k] == '-') ++k;

@@ -117,7 +117,8 @@ void formatUnitParts(BodyContext& body, StatementFrame& f) {
     if (st.symbol != symEnd) return;
     newLine();
     emitAndRead();
-    if (st.prevSymbol == symEnd && ((wasBody && st.endCommentRoutines) || st.endCommentStatements))
+    if (st.prevSymbol == symEnd && !periodWouldJoin() &&
+        ((wasBody && st.endCommentRoutines) || st.endCommentStatements))
         emitEndComment(f);
 }
 

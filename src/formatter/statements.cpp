@@ -220,7 +220,7 @@ void formatSequence(BodyContext& body, StatementFrame& f, uint8_t closing) {
         tryJoin(st.compactLayout, f, f.start, closingBreak, st.cellsWritten,
                 closing == symUntil ? st.statementGap : st.gapWidth);
     bool oneLine = f.lastFit && st.compactLayout;
-    if (!oneLine && closing == symEnd && st.prevSymbol == symEnd &&
+    if (!oneLine && closing == symEnd && st.prevSymbol == symEnd && !periodWouldJoin() &&
         ((wasBody && st.endCommentRoutines) || st.endCommentStatements))
         emitEndComment(f);
 }
