@@ -6,8 +6,9 @@
 #                 optimised build, build-slow/, as is deep nesting under memory
 #                 limits), all of Debian's fpc-source-3.2.2 through the program and
 #                 through the token check (every file in build-slow/, a sample under
-#                 the sanitizers), and the compile check (optimised build):
-#                 formatting must not change what fpc compiles those sources and
+#                 the sanitizers), the same files with --extended (optimised
+#                 build), and the compile check (optimised build): formatting
+#                 must not change what fpc compiles those sources and
 #                 tests/compile/fixtures to
 #   make fuzz     FUZZ_SECONDS=60 [FUZZ_JOBS=n] [FUZZ_EXTENDED=1]: libFuzzer build into
 #                 build-fuzz/ (clang++), then fuzzing a copy of fuzz/corpus and
@@ -47,10 +48,10 @@ test:
 slow:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest -V -L slow -E '^slow[.]compile'
+	cd build-asan && ctest -V -L slow -E '^slow[.](compile|fpc_source_extended$$)'
 	cmake -S . -B build-slow -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-slow -j $(JOBS)
-	cd build-slow && ctest -V -R '^slow[.](large_stream$$|nesting_under_limits$$|token_check$$|compile)'
+	cd build-slow && ctest -V -R '^slow[.](large_stream$$|nesting_under_limits$$|token_check$$|compile|fpc_source_extended$$)'
 
 # The fuzz target: the library with coverage and both sanitizers.
 fuzz-build:
