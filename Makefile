@@ -10,6 +10,7 @@
 #                 (clang++), then fuzzing a copy of fuzz/corpus and fuzz/regressions
 #   make install  PREFIX=/usr/local DESTDIR=
 #   make bench    optimised build, then speed and memory beside ptop and cat (bench/README.md)
+#   make bench-tokens  the token check's speed over Debian's fpc-source-3.2.2
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -19,7 +20,7 @@ FUZZ_SEED ?= 1
 FUZZER = build-fuzz/fuzz/format_fuzzer
 FUZZ_FLAGS = -timeout=5 -max_len=4096 -artifact_prefix=build-fuzz/artifacts/
 
-.PHONY: all test install demo fuzz fuzz-build fuzz-corpus fuzz-smoke slow bench clean
+.PHONY: all test install demo fuzz fuzz-build fuzz-corpus fuzz-smoke slow bench bench-tokens clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPASINDENT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -77,6 +78,10 @@ install: all
 
 bench: all
 	bash bench/run
+
+bench-tokens: all
+	cmake --build build -j $(JOBS) --target token_check_bench
+	./build/token_check_bench /usr/share/fpcsrc/3.2.2
 
 clean:
 	rm -rf build build-asan build-fuzz build-slow
