@@ -1,7 +1,7 @@
 // The token check's tokenizer where a byte must be read ahead: each state here
 // takes one byte (or the end of the stream) and decides, putting out what the
 // bytes read so far turned out to be.
-#include <cstring>
+#include <string_view>
 
 #include "verify/token_scan.h"
 
@@ -11,7 +11,7 @@ namespace {
 // after any symbol. NIL and OPERATOR are missing on purpose: a caret after
 // them is one, as after a name. Words reserved only in some compiler modes are
 // here too: there, reading "^M" as one token can only make the check stricter.
-const char* const reservedWords[] = {
+constexpr std::string_view reservedWords[] = {
     "and",
     "array",
     "as",
@@ -88,8 +88,8 @@ const char* const reservedWords[] = {
 };
 
 bool lastIdentifierIsReserved(const TokenScan& s) {
-    for (const char* word : reservedWords)
-        if (identifierIs(s, word, std::strlen(word))) return true;
+    for (std::string_view word : reservedWords)
+        if (identifierIs(s, word.data(), word.size())) return true;
     return false;
 }
 

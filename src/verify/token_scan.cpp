@@ -36,6 +36,7 @@ void countLineEnd(TokenScan& s, const Piece& piece, const uint8_t* p) {
 // blanks -> { byte below 33 other than 26 }; eight bytes at a time, their
 // line ends counted at once where no CR is among them.
 const uint8_t* passBlanks(TokenScan& s, const Piece& piece, const uint8_t* p) {
+    if (p < piece.end && charClass(*p) != classBlank) return p; // none, as after most names
     if (piece.end - p >= 2 && p[0] == ' ' && charClass(p[1]) != classBlank) return p + 1;
     for (;;) {
         if (piece.end - p >= 8) {
@@ -313,6 +314,24 @@ const uint8_t* scanIdle(TokenScan& s, TokenQueue& out, const Piece& piece, const
             putSymbol(s, out, p, 1, offsetAt(piece, p));
             ++p;
             continue;
+        } else if (cls == classPair && piece.end - p >= 2) {
+            uint8_t action = pairAction(c, p[1]);
+            if (action == pairNone || action == pairSymbol) {
+                size_t n = action == pairNone ? 1 : 2;
+                putSymbol(s, out, p, n, offsetAt(piece, p));
+                p += n;
+                continue;
+            }
+        } else if (cls == classDigit) {
+            const uint8_t* q = p + 1;
+            while (q < piece.end && charClass(*q) == classDigit) ++q;
+            if (q < piece.end && *q != '.' && (*q | 0x20) != 'e') {
+                pushToken(out, hashWhole(p, static_cast<size_t>(q - p), piece.end, tokenNumber),
+                          offsetAt(piece, p), s.line, tokenNumber);
+                s.prevKind = prevOther;
+                p = q;
+                continue;
+            }
         }
         p = beginAt(s, out, piece, p, c, cls);
     }

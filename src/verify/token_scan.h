@@ -93,13 +93,14 @@ inline void beginToken(TokenScan& s, int64_t at) {
 }
 
 // Makes room for n more tokens: the waiting ones move to the front of the
-// slots, which grow when that is not enough.
+// slots once at least as many lie before them (so that each token moves once
+// on average), and the slots grow when that is not enough.
 inline void queueReserve(TokenQueue& q, size_t n) {
     if (q.slots.size() - q.tail >= n) return;
-    if (q.head > 0) {
-        std::memmove(q.slots.data(), q.slots.data() + q.head,
-                     (q.tail - q.head) * sizeof(QueuedToken));
-        q.tail -= q.head;
+    size_t waiting = q.tail - q.head;
+    if (q.head > 0 && q.head >= waiting) {
+        std::memmove(q.slots.data(), q.slots.data() + q.head, waiting * sizeof(QueuedToken));
+        q.tail = waiting;
         q.head = 0;
     }
     if (q.slots.size() - q.tail < n) q.slots.resize(std::max(q.slots.size() * 2, q.tail + n));
