@@ -152,16 +152,6 @@ inline void beginIdentifier(TokenScan& s) {
     s.identWords[0] = s.identWords[1] = 0;
 }
 
-// True when the last identifier, in any letter case, is word (lower case).
-inline bool identifierIs(const TokenScan& s, const char* word, size_t n) {
-    if (s.identLength != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t b = (s.identWords[i >> 3] >> (8 * (i & 7))) & 0xFF;
-        if ((b | 0x20) != static_cast<uint8_t>(word[i])) return false;
-    }
-    return true;
-}
-
 // True when the last identifier is END or BEGIN, in any letter case (a name's
 // bytes with bit 5 set are those letters only when they are).
 inline bool identifierIsEndOrBegin(const TokenScan& s) {
