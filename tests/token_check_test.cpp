@@ -78,7 +78,8 @@ TEST(TokenCheckTokens, StringConstantsJoinTouchingPieces) {
 TEST(TokenCheckTokens, ACaretIsAPointerOrBeginsAControlCharacter) {
     expectTokens({"p|^|.|x", "p|^|^", "a|[|1|]|^", "f|(|x|)|^", "nil|^", "operator|^",
                   // after a symbol or a reserved word, a caret and one byte are a character
-                  ":=|^M", "^M^J", "of|^M", "(|^M|)", "end|^M",
+                  ":=|^M", "^M^J", "of|^M", "OF|^M", "(|^M|)", "end|^M", "ofx|^|M",
+                  "resourcestring|^M", "resourcestrings|^|M", "abcdefghijklmnopq|^|M",
                   // ... unless two name characters follow, or whitespace or the end
                   "(|^|Integer", ":=|^", "x|:=|^|12"});
 }
