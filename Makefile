@@ -3,9 +3,12 @@
 #   make test     AddressSanitizer + UBSan build into build-asan/, then every test
 #                 but the slow ones; then, where clang++ is, a short fixed fuzz run
 #   make slow     the slow tests: a > 2 GiB stream (peak memory checked in an
-#                 optimised build, build-slow/) and all of Debian's fpc-source-3.2.2,
-#                 through the program and through the token check (every file
-#                 in build-slow/, a sample under the sanitizers)
+#                 optimised build, build-slow/, as is deep nesting under memory
+#                 limits), all of Debian's fpc-source-3.2.2 through the program and
+#                 through the token check (every file in build-slow/, a sample under
+#                 the sanitizers), and the compile check (optimised build):
+#                 formatting must not change what fpc compiles those sources and
+#                 tests/compile/fixtures to
 #   make fuzz     FUZZ_SECONDS=60 [FUZZ_JOBS=n]: libFuzzer build into build-fuzz/
 #                 (clang++), then fuzzing a copy of fuzz/corpus and fuzz/regressions
 #   make install  PREFIX=/usr/local DESTDIR=
@@ -39,10 +42,10 @@ test:
 slow:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPASINDENT_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest -V -L slow
+	cd build-asan && ctest -V -L slow -E '^slow[.]compile'
 	cmake -S . -B build-slow -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-slow -j $(JOBS)
-	cd build-slow && ctest -V -R '^slow[.](large_stream|token_check)$$'
+	cd build-slow && ctest -V -R '^slow[.](large_stream$$|nesting_under_limits$$|token_check$$|compile)'
 
 # The fuzz target: the library with coverage and both sanitizers.
 fuzz-build:

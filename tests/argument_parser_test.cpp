@@ -134,7 +134,7 @@ TEST_F(ArgumentParser, ProgramCommandLines) {
         {{"/v:x"}, "Parameters: Illegal numeric option: /VERSION:x", "", "", 0},
         {{"/VERSION:$A"}, "", "", "", 10},
         {{"/VERSION:-2"}, "", "", "", -2},
-        {{"/"}, "Parameters:  Option must be specifyed: /", "", "", 0},
+        {{"/"}, "", "/", "", 4}, // the root directory: the file test comes later
         {{"/:3"}, "Parameters:  Option must be specifyed: /", "", "", 0},
         {{"x.pas/"}, "Parameters:  Option must be specifyed: /", "", "", 0},
         {{"/V:2/V:3"}, "", "", "", 3},
@@ -143,8 +143,22 @@ TEST_F(ArgumentParser, ProgramCommandLines) {
         {{"Prog.pas"}, "Parameters: File not known, parameter: Prog.pas", "", "", 0},
         // the parameters are tested before any option
         {{"/X:1", "missing.pas"}, "Parameters: File not known, parameter: missing.pas", "", "", 0},
-        // without "--" a path is cut at its "/"
-        {{"Dir/Prog.pas"}, "Parameters:  Option not found:  /Prog.pas", "", "", 0},
+        // a path that names a file or directory is taken whole, "/" and all
+        {{"Dir/Prog.pas"}, "", "Dir/Prog.pas", "", 4},
+        {{"Dir/Prog.pas", "/V:3"}, "", "Dir/Prog.pas", "", 3},
+        {{"a.b/prog", "a/b.pas"}, "", "a.b/prog", "a/b.pas", 4},
+        {{"x.pas", "Dir"}, "", "x.pas", "Dir", 4},
+        // a result may be a new file in an existing directory
+        {{"x.pas", "Dir/new.pas"}, "", "x.pas", "Dir/new.pas", 4},
+        {{"Dir/Prog.pas", "new.pas/v:2"}, "", "Dir/Prog.pas", "new.pas", 2},
+        // an argument that names nothing is read as before: cut at its first "/"
+        {{"Dir/Missing.pas"}, "Parameters:  Option not found:  /Missing.pas", "", "", 0},
+        {{"Dir/Prog.pas/V:3"}, "Parameters:  Option not found:  /Prog.pas", "", "", 0},
+        {{"x.pas", "Nodir/new.pas"}, "Parameters:  Option not found:  /new.pas", "", "", 0},
+        {{"x.pas", "Dir/new.pas/v:2"}, "Parameters:  Option not found:  /new.pas", "", "", 0},
+        {{"x.pas/v:2", "x.pas/V:3"}, "", "x.pas", "x.pas", 3},
+        // "/NAME" alone in the result's place is an option, not a file in "/"
+        {{"x.pas", "/V:3"}, "", "x.pas", "", 3},
         {{"/V:3", "--", "Dir/Prog.pas", "/tmp/out.pas"}, "", "Dir/Prog.pas", "/tmp/out.pas", 3},
         {{"--", "/V:3"}, "Parameters: File not known, parameter: /V:3", "", "", 0},
         {{"x.pas", "--", "--"}, "", "x.pas", "--", 4},
@@ -255,18 +269,32 @@ TEST_F(ArgumentParser, OptionNamesUpperCaseThroughTheCountryTable) {
     EXPECT_EQ(options[1].value, "1");
 }
 
-TEST_F(ArgumentParser, TextsAreCutAt255Characters) {
+// A cut file name would name another file: names of any length are stored
+// whole, a default extension included. Options fill at most 255 characters;
+// more are refused, not dropped.
+TEST_F(ArgumentParser, NamesAreNeverCutAndOverlongOptionsAreRefused) {
     ProgramTables t;
     const std::string longName(300, 'n');
     expectAccepted(parse({"-", longName}, t.params, t.options));
-    EXPECT_EQ(t.params[2].value, std::string(255, 'n'));
+    EXPECT_EQ(t.params[2].value, longName);
 
-    // the option text holds 255 characters; a later option is dropped unread
-    KindTables k;
+    KindTables named;
+    const std::string longPath = std::string(200, 'a') + "/" + std::string(60, 'b') + "/prog";
+    fs::create_directories(fs::path(longPath).parent_path());
+    std::ofstream(longPath + ".PAS") << "program p; begin end.\n";
+    expectAccepted(parse({"--", longPath}, named.params, named.options));
+    EXPECT_EQ(named.params[1].value, longPath + ".PAS");
+
+    KindTables full;
     const std::string group = "/IN:" + std::string(251, 'v');
-    expectAccepted(parse({group, "/X:maybe"}, k.params, k.options));
-    EXPECT_EQ(k.options[4].value, std::string(251, 'V'));
-    EXPECT_FALSE(k.options[2].given);
+    expectAccepted(parse({group}, full.params, full.options));
+    EXPECT_EQ(full.options[4].value, std::string(251, 'V'));
+
+    KindTables over;
+    expectError(parse({group, "/X:on"}, over.params, over.options),
+                "Parameters: Options longer than 255 characters in all");
+    expectError(parse({"x.pas" + group + "w"}, over.params, over.options),
+                "Parameters: Options longer than 255 characters in all");
 }
 
 TEST_F(ArgumentParser, MessagePrefixChangesOnceTheCommandLineIsRead) {

@@ -45,18 +45,22 @@ TEST_F(CommandLineErrors, EachErrorIsOneLineOnStandardErrorWithStatus2) {
         {{"/X:1", "missing.pas"}, "File not known, parameter: missing.pas"},
         // after "--" an argument that begins with "/" is a parameter
         {{"--", "/V:3"}, "File not known, parameter: /V:3"},
-        {{"/"}, " Option must be specifyed: /"},
         {{"/:3"}, " Option must be specifyed: /"},
         {{"x.pas/"}, " Option must be specifyed: /"},
         {{"/X:1"}, " Option not found:  /X"},
         {{"/VERSIONS:3"}, " Option not found:  /VERSIONS"},
-        // without "--" a path is cut at its first "/"
-        {{"Dir/Prog.pas"}, " Option not found:  /Prog.pas"},
+        // without "--" a path that names nothing is cut at its first "/"
+        {{"Dir/Missing.pas"}, " Option not found:  /Missing.pas"},
+        {{"x.pas", "Nodir/out.pas"}, " Option not found:  /out.pas"},
         {{"/V:x"}, "Illegal numeric option: /VERSION:x"},
         {{"/VERSION"}, "Illegal numeric option: /VERSION:"},
         {{"/VERSION:"}, "Illegal numeric option: /VERSION:"},
         {{"x.pas", "/v:99999999999"}, "Illegal numeric option: /VERSION:99999999999"},
         {{"/V:3/V:"}, "Illegal numeric option: /VERSION:"},
+        // options are refused, not cut, beyond 255 characters
+        {{"/V:" + std::string(253, '3')}, "Options longer than 255 characters in all"},
+        {{"x.pas/V:3", "/V:" + std::string(249, '0') + "3"},
+         "Options longer than 255 characters in all"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -79,7 +83,10 @@ TEST_F(CommandLineErrors, AcceptedCommandLinesReachTheFormatter) {
         {"x.pas/v:2", "out.pas"},
         {"/V:3", "--", "Dir/Prog.pas", "sub/out.pas"},
         {"--", "Dir/Prog.pas", absoluteResult},
+        {"Dir/Prog.pas", absoluteResult},
+        {"Dir/Prog.pas", "out.pas/V:3"},
         {"-", "-"},
+        {"x.pas", "out.pas", "/V:" + std::string(251, '0') + "3"}, // 255 characters
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

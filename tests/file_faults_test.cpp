@@ -5,18 +5,21 @@
 // through the real program, in fresh directories.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "file_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using filerun::Outcome;
+using filerun::runIn;
+using filerun::TinyFileSystem;
 
 const char smallSource[] = "program p;\nbegin\n   x := 1\nend.\n";
 
@@ -25,28 +28,6 @@ std::string programOf(int statements) {
     std::string text = "program big;\nbegin\n";
     for (int i = 0; i < statements; ++i) text += "counter := counter + 1;\n";
     return text + "counter := 0\nend.\n";
-}
-
-struct Outcome {
-    child::End end;
-    std::string out;
-    std::string err;
-};
-
-Outcome runIn(const fs::path& dir, const std::vector<std::string>& args, bool asNobody = false) {
-    child::Setup setup;
-    setup.args = args;
-    setup.dir = dir.string();
-    setup.stdoutPath = (dir / ".stdout").string();
-    setup.stderrPath = (dir / ".stderr").string();
-    setup.asNobody = asNobody;
-    Outcome o;
-    o.end = child::run(setup);
-    o.out = child::readFile(dir / ".stdout");
-    o.err = child::readFile(dir / ".stderr");
-    fs::remove(dir / ".stdout");
-    fs::remove(dir / ".stderr");
-    return o;
 }
 
 // Permissions stop root only when the program runs as another user.
@@ -64,28 +45,9 @@ TEST(FileFaults, FullDeviceAsResultReportsNoSpace) {
     EXPECT_EQ(o.out, "");
 }
 
-// A 64 KiB file system, mounted for the test and unmounted at its end.
-class TinyFileSystem {
-  public:
-    explicit TinyFileSystem(const fs::path& at) : path_(at) {
-        fs::create_directory(at);
-        mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k,mode=0777") == 0;
-    }
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
-    ~TinyFileSystem() {
-        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-  private:
-    fs::path path_;
-    bool mounted_ = false;
-};
-
 TEST(FileFaults, FullFileSystemKeepsTheOldResult) {
     child::TempDir dir;
-    TinyFileSystem tiny(dir.path() / "tiny");
+    TinyFileSystem tiny(dir.path() / "tiny", "64k");
     if (!tiny.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
     const std::string old = "the old result\n";
     child::writeFile(dir.path() / "tiny" / "r.pas", old);
@@ -97,6 +59,90 @@ TEST(FileFaults, FullFileSystemKeepsTheOldResult) {
     EXPECT_EQ(o.err, "pasindent: tiny/r.pas: No space left on device\n");
     EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), old);
     EXPECT_EQ(child::temporaryFiles(dir.path() / "tiny"), std::vector<std::string>{});
+}
+
+// The file system is filled so that from no block up to a few more than the
+// result needs are left (17 levels): the run either writes the whole result
+// or fails at its last write with one line and status 3, the old result
+// kept; never is a temporary file left behind.
+TEST(FileFaults, EveryFillLevelEndsWithTheWholeResultOrTheOldOne) {
+    child::TempDir dir;
+    TinyFileSystem tiny(dir.path() / "tiny", "256k");
+    if (!tiny.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    const std::string source = programOf(1700);
+    child::writeFile(dir.path() / "s.pas", source);
+    Outcome roomy = runIn(dir.path(), {"--", "s.pas", "whole.pas"});
+    ASSERT_EQ(roomy.end.code, 0) << roomy.err;
+    const std::string whole = child::readFile(dir.path() / "whole.pas");
+    ASSERT_EQ(whole.substr(whole.size() - 13), "end (*big*).\n");
+
+    const uint64_t resultBlocks = (whole.size() + tiny.blockSize() - 1) / tiny.blockSize();
+    const std::string old = "the old result\n";
+    int failed = 0, written = 0;
+    for (uint64_t left = 0; left <= resultBlocks + 4; ++left) {
+        SCOPED_TRACE("blocks left: " + std::to_string(left));
+        child::writeFile(dir.path() / "tiny" / "r.pas", old);
+        ASSERT_TRUE(tiny.leaveFree(left));
+        Outcome o = runIn(dir.path(), {"--", "s.pas", "tiny/r.pas"});
+        EXPECT_TRUE(o.end.exited);
+        if (o.end.code == 0) {
+            ++written;
+            EXPECT_EQ(o.err, "");
+            EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), whole);
+        } else {
+            ++failed;
+            EXPECT_EQ(o.end.code, 3);
+            EXPECT_EQ(o.err, "pasindent: tiny/r.pas: No space left on device\n");
+            EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), old);
+        }
+        EXPECT_EQ(filerun::entriesOf(dir.path() / "tiny"),
+                  (std::vector<std::string>{"filler", "r.pas"}));
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(written, 0);
+}
+
+// The source comes through a pipe; once the first part of the result is in
+// the temporary file, the file system is filled up, and the rest of the
+// source follows. The write after that fails: status 3, the old result kept,
+// the temporary file gone.
+TEST(FileFaults, ADiskThatFillsMidRunKeepsTheOldResult) {
+    child::TempDir dir;
+    TinyFileSystem tiny(dir.path() / "tiny", "2m");
+    if (!tiny.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+    signal(SIGPIPE, SIG_IGN); // the program may have ended before it read everything
+    const std::string old = "the old result\n";
+    child::writeFile(dir.path() / "tiny" / "r.pas", old);
+
+    child::Setup setup;
+    setup.args = {"--", "-", "tiny/r.pas"};
+    setup.dir = dir.path().string();
+    setup.stdinPipe = true;
+    setup.stderrPath = (dir.path() / "stderr").string();
+    child::Child c = child::spawn(setup);
+    ASSERT_GT(c.pid, 0);
+    std::string source = programOf(60000); // a result of about 1 MB, written in parts
+    const size_t half = source.size() / 2;
+    ASSERT_TRUE(child::writeAll(c.stdinFd, source.substr(0, half)));
+    bool partWritten = false;
+    for (int i = 0; i < 2000 && !partWritten; ++i) {
+        for (const std::string& name : child::temporaryFiles(dir.path() / "tiny"))
+            partWritten = fs::file_size(dir.path() / "tiny" / name) > 0;
+        if (!partWritten) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(partWritten);
+    EXPECT_TRUE(tiny.leaveFree(0));
+    child::writeAll(c.stdinFd, source.substr(half));
+    close(c.stdinFd);
+    child::End end = filerun::waitAtMost(c.pid, 60);
+
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 3);
+    EXPECT_EQ(child::readFile(setup.stderrPath),
+              "pasindent: tiny/r.pas: No space left on device\n");
+    EXPECT_EQ(child::readFile(dir.path() / "tiny" / "r.pas"), old);
+    EXPECT_EQ(filerun::entriesOf(dir.path() / "tiny"),
+              (std::vector<std::string>{"filler", "r.pas"}));
 }
 
 // ------------------------------------------------------------ signals
@@ -203,20 +249,80 @@ TEST(FileFaults, UnusableFilesEndWithOneLineAndStatus3) {
     fs::permissions(dir.path() / "ro", fs::perms(0755));
 }
 
-// A source that cannot be read fails the parameter's existence test, which is
-// a command-line error: its message and status 2, and no result is made.
-TEST(FileFaults, UnreadableSourceIsAnUnknownFile) {
+// Only a source that does not exist at all is the command line's "File not
+// known"; one that exists but cannot be opened is a file error with the
+// system's reason. Either way no result is made.
+struct SourceCase {
+    const char* what;
+    std::vector<std::string> args;
+    bool needsPermissions;
+    int status;
+    const char* errors;
+};
+
+const SourceCase sourceCases[] = {
+    {"an unreadable source", {"--", "secret.pas", "out.pas"}, true, 3,
+     "pasindent: secret.pas: Permission denied\n"},
+    {"a source in a directory that cannot be searched", {"--", "closed/s.pas", "out.pas"}, true, 3,
+     "pasindent: closed/s.pas: Permission denied\n"},
+    {"a missing source", {"missing.pas", "out.pas"}, false, 2,
+     "Parameters: File not known, parameter: missing.pas\n"},
+    {"a link to a missing source", {"dangling.pas", "out.pas"}, false, 2,
+     "Parameters: File not known, parameter: dangling.pas\n"},
+    {"a path through a file", {"--", "s.pas/x.pas", "out.pas"}, false, 2,
+     "Parameters: File not known, parameter: s.pas/x.pas\n"},
+};
+
+TEST(FileFaults, SourcesThatCannotBeReadOrDoNotExist) {
     child::TempDir dir(0777);
     prepareUnusableFiles(dir.path());
-    bool asNobody = rootMustDropPermissions();
-    Outcome o = runIn(dir.path(), {"--", "secret.pas", "out.pas"}, asNobody);
-    if (asNobody && o.end.exited && o.end.code == 127)
-        GTEST_SKIP() << "the program cannot be run as user nobody here";
-    EXPECT_TRUE(o.end.exited);
-    EXPECT_EQ(o.end.code, 2);
-    EXPECT_EQ(o.err, "Parameters: File not known, parameter: secret.pas\n");
-    EXPECT_FALSE(fs::exists(dir.path() / "out.pas"));
+    fs::create_directory(dir.path() / "closed");
+    child::writeFile(dir.path() / "closed" / "s.pas", smallSource);
+    fs::permissions(dir.path() / "closed", fs::perms(0700));
+    fs::create_symlink("nowhere.pas", dir.path() / "dangling.pas");
+    const std::vector<std::string> before = filerun::entriesOf(dir.path());
+    for (const SourceCase& c : sourceCases) {
+        bool asNobody = c.needsPermissions && rootMustDropPermissions();
+        Outcome o = runIn(dir.path(), c.args, asNobody);
+        if (asNobody && filerun::couldNotRunAsNobody(o))
+            GTEST_SKIP() << "the program cannot be run as user nobody here";
+        EXPECT_TRUE(o.end.exited) << c.what;
+        EXPECT_EQ(o.end.code, c.status) << c.what;
+        EXPECT_EQ(o.err, c.errors) << c.what;
+        EXPECT_EQ(o.out, "") << c.what;
+        EXPECT_EQ(filerun::entriesOf(dir.path()), before) << c.what;
+    }
     fs::permissions(dir.path() / "ro", fs::perms(0755));
+}
+
+// ------------------------------------------------------------ names longer than 255 bytes
+
+// A name is used whole: cut to 255 bytes it would name another file, here
+// one that exists and must stay as it is, or that must not come into being.
+TEST(FileFaults, LongNamesAreUsedWhole) {
+    child::TempDir dir;
+    const std::string name255(255, 'n');
+    const std::string name300(300, 'n');
+    child::writeFile(dir.path() / "s.pas", smallSource);
+    child::writeFile(dir.path() / name255, smallSource);
+    const std::string tooLong = ": File name too long\n";
+    struct {
+        std::vector<std::string> args;
+        std::string errors;
+    } cases[] = {
+        {{name300}, "pasindent: " + name300 + tooLong},
+        {{"s.pas", name300}, "pasindent: " + name300 + tooLong},
+        {{name255 + "x", "out.pas"}, "pasindent: " + name255 + "x" + tooLong},
+    };
+    for (const auto& c : cases) {
+        Outcome o = runIn(dir.path(), c.args);
+        EXPECT_TRUE(o.end.exited);
+        EXPECT_EQ(o.end.code, 3);
+        EXPECT_EQ(o.err, c.errors);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(filerun::entriesOf(dir.path()), (std::vector<std::string>{name255, "s.pas"}));
+        EXPECT_EQ(child::readFile(dir.path() / name255), smallSource);
+    }
 }
 
 } // namespace

@@ -1,9 +1,17 @@
 // How the result file is written: a regular result is replaced only when the
-// run succeeds, keeps its permission bits and never leaves a temporary file;
-// anything else (a pipe, a device) is written directly.
+// run succeeds, keeps all of its mode bits and, where the system allows, its
+// owner and group, and never leaves a temporary file; a symbolic link stays
+// and the file it names is replaced or created; anything else (a pipe, a
+// device) is written directly.
 #include <sys/stat.h>
-#include <thread>
 
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "file_run.h"
 #include "program_run.h"
 
 namespace {
@@ -108,6 +116,177 @@ TEST_F(ResultReplacement, APipeIsWrittenDirectly) {
     EXPECT_EQ(received, formatted);
     EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
     EXPECT_FALSE(temporaryLeft());
+}
+
+// ------------------------------------------------------------ links
+
+// /dev/stdout is a link that only the system can follow: to a pipe, here.
+TEST_F(ResultReplacement, StandardOutputByItsDeviceNameIsWrittenDirectly) {
+    writeFile(dir / "p.pas", program);
+    child::Setup setup;
+    setup.args = {"--", "p.pas", "/dev/stdout"};
+    setup.dir = dir.string();
+    setup.stdoutPipe = true;
+    child::Child c = child::spawn(setup);
+    std::string received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(c.stdoutFd, buffer, sizeof buffer)) > 0)
+        received.append(buffer, static_cast<size_t>(n));
+    close(c.stdoutFd);
+    child::End end = child::wait(c.pid);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(received, formatted);
+    EXPECT_EQ(filerun::entriesOf(dir), std::vector<std::string>{"p.pas"});
+}
+
+struct LinkCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links; // link, its text
+    std::string result;                                     // the argument
+    std::string target;                                     // the file written
+};
+
+// A link whose target is not there yet is not replaced by a regular file: the
+// target comes into being, as the shell's ">" makes it. Each link's text is
+// read from the link's own directory.
+TEST_F(ResultReplacement, ALinkToAMissingFileStaysAndItsTargetIsCreated) {
+    const std::string absolute = (dir / "abs.pas").string();
+    const LinkCase cases[] = {
+        {"a relative link", {{"link.pas", "new.pas"}}, "link.pas", "new.pas"},
+        {"an absolute link", {{"link.pas", absolute}}, "link.pas", "abs.pas"},
+        {"a link in a subdirectory", {{"sub/link.pas", "../up.pas"}}, "sub/link.pas", "up.pas"},
+        {"a chain of links", {{"a.pas", "b.pas"}, {"b.pas", "sub/c.pas"}}, "a.pas", "sub/c.pas"},
+    };
+    writeFile(dir / "p.pas", program);
+    mode_t mask = umask(0);
+    umask(mask);
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directory(dir / "sub");
+        for (const auto& [link, text] : c.links) fs::create_symlink(text, dir / link);
+        ProgramRun run = runProgram(dir, {"--", "p.pas", c.result});
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const auto& [link, text] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+            EXPECT_EQ(fs::read_symlink(dir / link), text) << link;
+        }
+        EXPECT_EQ(readFile(dir / c.target), formatted);
+        EXPECT_EQ(modeOf(c.target) & 07777, 0666u & ~mask);
+        EXPECT_FALSE(temporaryLeft());
+        EXPECT_EQ(child::temporaryFiles(dir / "sub"), std::vector<std::string>{});
+        for (const auto& [link, text] : c.links) fs::remove(dir / link);
+        fs::remove(dir / c.target);
+        fs::remove_all(dir / "sub");
+    }
+}
+
+TEST_F(ResultReplacement, LinksThatLeadNowhereAreFileErrors) {
+    writeFile(dir / "p.pas", program);
+    fs::create_symlink("loop.pas", dir / "loop.pas");
+    fs::create_symlink("missing/out.pas", dir / "astray.pas");
+    struct {
+        const char* result;
+        const char* errors;
+    } cases[] = {
+        {"loop.pas", "pasindent: loop.pas: Too many levels of symbolic links\n"},
+        {"astray.pas", "pasindent: astray.pas: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = runProgram(dir, {"--", "p.pas", c.result});
+        EXPECT_EQ(run.status, 3) << c.result;
+        EXPECT_EQ(run.err, c.errors);
+        EXPECT_EQ(filerun::entriesOf(dir),
+                  (std::vector<std::string>{"astray.pas", "loop.pas", "p.pas"}));
+    }
+}
+
+// ------------------------------------------------------------ mode bits and owner
+
+const mode_t modesKept[] = {06755, 04755, 02755, 01755, 04700, 02770, 0751, 0640, 0600};
+
+// A result with these bits, owned by `owner`, is replaced by the user that
+// runs the program (root, or nobody); afterwards the bits and the owner and
+// group are the old ones.
+void expectModesKept(const fs::path& dir, bool asNobody, uid_t owner) {
+    writeFile(dir / "p.pas", program);
+    for (mode_t mode : modesKept) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        writeFile(dir / "out.pas", "old");
+        ASSERT_EQ(chown((dir / "out.pas").c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod((dir / "out.pas").c_str(), mode), 0);
+        filerun::Outcome o = filerun::runIn(dir, {"--", "p.pas", "out.pas"}, asNobody);
+        if (asNobody && filerun::couldNotRunAsNobody(o))
+            GTEST_SKIP() << "the program cannot be run as user nobody here";
+        EXPECT_EQ(o.end.code, 0) << o.err;
+        EXPECT_EQ(readFile(dir / "out.pas"), formatted);
+        struct stat info {};
+        ASSERT_EQ(stat((dir / "out.pas").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(info.st_uid, owner);
+        EXPECT_EQ(info.st_gid, owner);
+        EXPECT_EQ(filerun::entriesOf(dir), (std::vector<std::string>{"out.pas", "p.pas"}));
+    }
+}
+
+TEST_F(ResultReplacement, EveryModeBitAndTheOwnerAreKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    expectModesKept(dir, false, child::nobodyId);
+}
+
+// Writing clears the set-user-ID and set-group-ID bits for an ordinary user:
+// they come back after the last write.
+TEST_F(ResultReplacement, AnOrdinaryUserKeepsTheSetIdBits) {
+    if (geteuid() != 0) GTEST_SKIP() << "running as user nobody needs root";
+    fs::permissions(dir, fs::perms(0777));
+    expectModesKept(dir, true, child::nobodyId);
+}
+
+// An ordinary user cannot give the new file to another owner or group: it
+// becomes the user's, with the old mode bits but for a set-ID bit of an
+// owner or group it no longer has, and the run succeeds.
+TEST_F(ResultReplacement, AnOwnerThatCannotBeKeptBecomesTheUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "running as user nobody needs root";
+    fs::permissions(dir, fs::perms(0777));
+    writeFile(dir / "p.pas", program);
+    const struct {
+        mode_t before;
+        mode_t after;
+    } cases[] = {{0666, 0666}, {01777, 01777}, {06777, 0777}, {04766, 0766}, {02776, 0776}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.before));
+        writeFile(dir / "out.pas", "old");
+        chmod((dir / "out.pas").c_str(), c.before);
+        filerun::Outcome o = filerun::runIn(dir, {"--", "p.pas", "out.pas"}, true);
+        if (filerun::couldNotRunAsNobody(o)) GTEST_SKIP() << "the program cannot be run as nobody";
+        EXPECT_EQ(o.end.code, 0) << o.err;
+        EXPECT_EQ(readFile(dir / "out.pas"), formatted);
+        struct stat info {};
+        ASSERT_EQ(stat((dir / "out.pas").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after);
+        EXPECT_EQ(info.st_uid, child::nobodyId);
+        EXPECT_EQ(info.st_gid, child::nobodyId);
+        ASSERT_EQ(chown((dir / "out.pas").c_str(), 0, 0), 0); // root's again for the next case
+    }
+}
+
+// In a directory with the sticky bit only a file's owner may rename over it:
+// the run fails at its rename, after everything was written, and the
+// temporary file goes.
+TEST_F(ResultReplacement, AFailedRenameLeavesTheOldResultAndNoTemporaryFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "running as user nobody needs root";
+    fs::permissions(dir, fs::perms(01777));
+    writeFile(dir / "p.pas", program);
+    writeFile(dir / "out.pas", "old");
+    chmod((dir / "out.pas").c_str(), 0666);
+    filerun::Outcome o = filerun::runIn(dir, {"--", "p.pas", "out.pas"}, true);
+    if (filerun::couldNotRunAsNobody(o)) GTEST_SKIP() << "the program cannot be run as nobody";
+    EXPECT_EQ(o.end.code, 3);
+    EXPECT_EQ(o.err, "pasindent: out.pas: Operation not permitted\n");
+    EXPECT_EQ(readFile(dir / "out.pas"), "old");
+    EXPECT_EQ(modeOf("out.pas") & 07777, 0666u);
+    EXPECT_EQ(filerun::entriesOf(dir), (std::vector<std::string>{"out.pas", "p.pas"}));
 }
 
 } // namespace

@@ -41,15 +41,18 @@ const ReaderCase readerCases[] = {
      "CD\n",
      1, 999, " AB\n"},
     {"TabulatorIsDelivered", "A\tB\n", 1, 999, " A\tB\n"},
-    {"ControlCharactersDropped",
+    // Control characters are delivered as they are (the scanner takes them for
+    // blanks outside strings and comments); they never hide a line end.
+    {"ControlCharactersDelivered",
      "A\x01\x02"
      "B\x1B"
      "C\n",
-     1, 999, " ABC\n"},
-    {"FormFeedBeforeCrLf", "A\x0C\r\nB\n", 1, 999, " A\n B\n"},
-    {"FormFeedBeforeLf", "A\x0C\nB", 1, 999, " A\n B\n"},
-    {"SeveralControlsBeforeLineEnd", "A\x0C\x0B\x01\rB\r", 1, 999, " A\n B\n"},
-    {"ControlCharacterAtTheEnd", "A\x0C", 1, 999, " A\n"},
+     1, 999, " A\x01\x02" "B\x1B" "C\n"},
+    {"FormFeedBeforeCrLf", "A\x0C\r\nB\n", 1, 999, " A\x0C\n B\n"},
+    {"FormFeedBeforeLf", "A\x0C\nB", 1, 999, " A\x0C\n B\n"},
+    {"SeveralControlsBeforeLineEnd", "A\x0C\x0B\x01\rB\r", 1, 999, " A\x0C\x0B\x01\n B\n"},
+    {"ControlCharacterAtTheEnd", "A\x0C", 1, 999, " A\x0C\n"},
+    {"CodeTwentySixEndsTheText", "A\x1A" "B\n", 1, 999, " A\n"},
     {"Window1To10Cuts12Characters", "ABCDEFGHIJKL\nXY\n", 1, 10, " ABCDEFGHI\n XY\n"},
     {"Window1To10Cuts10Characters", "ABCDEFGHIJ\nX\n", 1, 10, " ABCDEFGHI\n X\n"},
     {"Window1To10Keeps9Characters", "ABCDEFGHI\nABCDEFGHI\n", 1, 10, " ABCDEFGHI\n ABCDEFGHI\n"},
@@ -130,10 +133,10 @@ const VerbatimCase verbatimCases[] = {
     {"OneBlankBeforeTheLine", "X := 1;\n", 1, 1, 999, " X := 1;\n\n"},
     {"LinesStartAtTheLeftMargin", "A\nB\n", 5, 1, 999, " A\n     B\n    \n"},
     {"TabulatorKept", "\tX\n", 1, 1, 999, " \tX\n\n"},
-    {"ControlCharactersNotCopied",
+    {"ControlCharactersCopied",
      "A\x01"
      "B\n",
-     1, 1, 999, " AB\n\n"},
+     1, 1, 999, " A\x01" "B\n\n"},
     {"OnlyTheWindowIsCopied", "ABCDEFGHIJKLMN\n", 1, 3, 12, "BCDEFGHIJK\n\n"},
 };
 

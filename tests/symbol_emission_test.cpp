@@ -192,7 +192,15 @@ const SpacingCase gluedCases[] = {
     {"MinusThenMinus", "- -", 0, "- -"},
     {"TwoSingleQuotedStrings", "'a' 'b'", 0, "'a' 'b'"},
     {"TwoDoubleQuotedStrings", "\"a\" \"b\"", 0, "\"a\" \"b\""},
-    {"DifferentQuotesMayTouch", "'a' \"b\"", 0, "'a'\"b\""},
+    {"StringsOfEitherQuote", "'a' \"b\"", 0, "'a' \"b\""},
+    {"StringThenCharacterCode", "'a' #13", 0, "'a' #13"},
+    {"CharacterCodeThenString", "#13 'a'", 0, "#13 'a'"},
+    {"StarThenStar", "* *", 0, "* *"},
+    {"PlusThenEquals", "+ =", 0, "+ ="},
+    {"SlashThenSlash", "/ /", 0, "/ /"},
+    {"LessThenLess", "< <", 0, "< <"},
+    {"GreaterThenLess", "> <", 0, "> <"},
+    {"AtThenAt", "@ @", 0, "@ @"},
     {"ParenthesisThenStar", "( *", 0, "( *"},
     {"ParenthesisThenStarWithGap1", "( *", 1, "( *"},
     {"LessThenStar", "< *", 0, "< *"},
@@ -241,8 +249,10 @@ TEST(SymbolEmission, NothingCountsAcrossALineBreak) {
     EXPECT_EQ(run.result(), "\n-\n-\n");
 }
 
-// A comment is broken at the right margin between characters, never inside
-// a UTF-8 character, and never so that its closer becomes comment text.
+// A comment is broken at the right margin between words: a word that does not
+// fit goes to the next line whole, a word longer than the line runs past the
+// margin, no blank is left at the end of a broken line, and the closer is never
+// made comment text.
 struct CommentBreakCase {
     const char* name;
     std::string source;
@@ -254,28 +264,33 @@ void PrintTo(const CommentBreakCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+const std::string x60(60, 'x');
 const std::string x65(65, 'x');
-const std::string x69(69, 'x');
+const std::string x68(68, 'x');
 const std::string x70(70, 'x');
 const std::string x71(71, 'x');
+const std::string e6 = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+const std::string euro3 = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";
 
 const CommentBreakCase commentBreakCases[] = {
-    {"BetweenTwoCharacters", "{" + x71 + "yy}", 0, "\n{" + x71 + "\nyy}\n"},
-    {"AtTheCurrentIndentation", "{" + std::string(80, 'x') + "}", 6,
-     "\n      {" + x65 + "\n      " + std::string(15, 'x') + "}\n"},
-    {"BlanksAndTabulatorsAtTheBreakDropped", "{" + x71 + " \t yy}", 0, "\n{" + x71 + "\nyy}\n"},
+    {"WordMovesToTheNextLine", "{" + x65 + " abcdefghij}", 0, "\n{" + x65 + "\nabcdefghij}\n"},
+    {"WordLongerThanTheLineRunsOn", "{" + x71 + "yy}", 0, "\n{" + x71 + "yy}\n"},
+    {"AtTheCurrentIndentation", "{" + x60 + " " + std::string(10, 'y') + "}", 6,
+     "\n      {" + x60 + "\n      " + std::string(10, 'y') + "}\n"},
+    {"BlanksAndTabulatorsAtTheBreakDropped", "{" + x70 + " \t yy}", 0, "\n{" + x70 + "\nyy}\n"},
+    {"NoBlankLeftAtTheLineEnd", "{" + x68 + "  yy}", 0, "\n{" + x68 + "\nyy}\n"},
     {"LineEndAtTheMarginBreaksOnce", "{" + x71 + "\nyy}", 0, "\n{" + x71 + "\nyy}\n"},
-    {"NotInsideATwoByteCharacter", "{" + x70 + "\xC3\xA9yy}", 0, "\n{" + x70 + "\xC3\xA9\nyy}\n"},
-    {"NotInsideAThreeByteCharacter", "{" + x70 + "\xE2\x82\xACyy}", 0,
-     "\n{" + x70 + "\xE2\x82\xAC\nyy}\n"},
-    {"AfterATwoByteCharacterThatFits", "{" + x69 + "\xC3\xA9yy}", 0,
-     "\n{" + x69 + "\xC3\xA9\nyy}\n"},
-    {"BeforeALeadByte", "{" + x71 + "\xC3\xA9y}", 0, "\n{" + x71 + "\n\xC3\xA9y}\n"},
-    {"BeforeAStrayContinuationByte", "{" + x71 + "\xA9y}", 0, "\n{" + x71 + "\n\xA9y}\n"},
+    {"TwoByteCharactersStayInTheirWord", "{" + x60 + " " + e6 + "}", 0,
+     "\n{" + x60 + "\n" + e6 + "}\n"},
+    {"ThreeByteCharactersStayInTheirWord", "{" + x65 + " " + euro3 + "}", 0,
+     "\n{" + x65 + "\n" + euro3 + "}\n"},
     {"BraceAfterBlanksAtTheMargin", "{" + x71 + "   } a", 0, "\n{" + x71 + "\n} a\n"},
     {"StarParenthesisAfterBlanksAtTheMargin", "(*" + x70 + "  *) a", 0, "\n(*" + x70 + "\n*) a\n"},
     {"StarGreaterAfterBlanksAtTheMargin", "<*" + x70 + "  *> a", 0, "\n<*" + x70 + "\n*> a\n"},
+    {"CloserInItsWordMovesWithIt", "(*" + x65 + " abcd*) a", 0, "\n(*" + x65 + "\nabcd*) a\n"},
     {"LineEndOfADoubleDashCommentAfterBlanks", "--" + x70 + "   \nb", 0, "\n--" + x70 + "\n b\n"},
+    {"SlashCommentRunsPastTheMargin", "//" + x70 + " yy\nb", 0, "\n//" + x70 + " yy\n b\n"},
+    {"DirectiveRunsPastTheMargin", "{$" + x68 + " yy}", 0, "\n{$" + x68 + " yy}\n"},
 };
 
 class CommentMarginBreak : public ::testing::TestWithParam<CommentBreakCase> {};

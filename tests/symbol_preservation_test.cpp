@@ -89,19 +89,23 @@ TEST(TestTokenizer, ReadsWhichDirectivesAListSets) {
 }
 
 // The check itself, on results written by hand: it finds a lost or glued
-// symbol, and what follows the final period, which the program never reads,
-// does not count, directives included.
-TEST(TestCheck, FindsALostOrGluedSymbolAndIgnoresTextAfterTheEnd) {
-    const char kept[] = "\nprogram p;\n\nbegin\n   x := a b\nend (*p*).\n";
-    const char lost[] = "\nprogram p;\n\nbegin\n   x := a\nend (*p*).\n";
-    const char glued[] = "\nprogram p;\n\nbegin\n   x := ab\nend (*p*).\n";
+// symbol, and the text after the final period, which the program copies as it
+// stands, must be there; directives in it were never read and do not count.
+TEST(TestCheck, FindsALostOrGluedSymbolAndWantsTheTextAfterTheEnd) {
+    const char kept[] = "\nprogram p;\n\nbegin\n   x := a b\nend (*p*). y\n";
+    const char lost[] = "\nprogram p;\n\nbegin\n   x := a\nend (*p*). y\n";
+    const char glued[] = "\nprogram p;\n\nbegin\n   x := ab\nend (*p*). y\n";
+    const char tailLost[] = "\nprogram p;\n\nbegin\n   x := a b\nend (*p*).\n";
     symbols::SymbolScan plain = symbols::scanSymbols("program p; begin x := a b end. y", 4);
     EXPECT_EQ(symbols::checkSymbols(plain, kept, 4).fault, "");
     EXPECT_NE(symbols::checkSymbols(plain, lost, 4).fault, "");
     EXPECT_NE(symbols::checkSymbols(plain, glued, 4).fault, "");
+    EXPECT_NE(symbols::checkSymbols(plain, tailLost, 4).fault, "");
+    const char tail[] = " (*[N 1,1>]*) {[C+]}";
     symbols::SymbolScan directives =
-        symbols::scanSymbols("program p; begin x := a b end. (*[N 1,1>]*) {[C+]}", 4);
-    symbols::Verdict verdict = symbols::checkSymbols(directives, kept, 4);
+        symbols::scanSymbols(std::string("program p; begin x := a b end.") + tail, 4);
+    symbols::Verdict verdict =
+        symbols::checkSymbols(directives, std::string(tailLost, sizeof tailLost - 2) + tail, 4);
     EXPECT_TRUE(verdict.applies);
     EXPECT_EQ(verdict.fault, "");
 }
@@ -264,7 +268,9 @@ const CornerCase cornerCases[] = {
 
 TEST(SymbolsAtCorners, StayAsTheSourceWroteThem) {
     for (const CornerCase& c : cornerCases) {
-        std::vector<std::string> args = {"/VERSION:" + std::to_string(c.version)};
+        // The layout itself is shown here, also where the result check would
+        // refuse the result (a string across a line end).
+        std::vector<std::string> args = {"--no-verify", "/VERSION:" + std::to_string(c.version)};
         symbols::Verdict verdict = checkPreservation(c.source, c.version, args);
         EXPECT_TRUE(verdict.applies) << c.what;
         EXPECT_TRUE(verdict.fault.empty()) << c.what << ": " << verdict.fault;

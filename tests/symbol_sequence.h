@@ -150,8 +150,15 @@ inline void scanNumber(Scanner& s, std::string& text) {
         set = 'h';
     }
     while (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '.')) take(s, text);
+    // A suffix letter belongs to the number only where a name cannot go on
+    // after it (42div is 42 and div), or an exponent's digit or sign follows;
+    // after a range's periods it always begins a name.
     char e = static_cast<char>(s.cur() | 0x20);
-    if (!s.atEnd() && e >= 'b' && e <= 'e') {
+    char after = s.peek();
+    bool suffix = e >= 'b' && e <= 'e' && text.back() != '.' &&
+                  (isInDigitSet(after, set) || after == '+' || after == '-' ||
+                   !isIdentChar(after, s.version));
+    if (!s.atEnd() && suffix) {
         take(s, text);
         if (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '+' || s.cur() == '-')) {
             take(s, text);
@@ -226,9 +233,12 @@ inline void readDirectiveList(Scanner& s) {
 }
 
 // Skips to and past the closer of a comment of the given form (0 "{", 1 "(*",
-// 2 "<*", 3 "--"); the current character is the first after the list.
+// 2 "<*", 3 "--", 4 "//"); the current character is the first after the list.
 inline void skipToCloser(Scanner& s, int form) {
-    if (!ownClosers(s.version)) {
+    if (form == 4 || (form == 3 && ownClosers(s.version))) {
+        while (!s.atEnd() && s.cur() != '\n') ++s.pos;
+        if (!s.atEnd()) return void(++s.pos);
+    } else if (!ownClosers(s.version)) {
         for (;;) {
             while (!s.atEnd() && s.cur() != '*' && s.cur() != '}') ++s.pos;
             if (s.atEnd()) break;
@@ -238,9 +248,6 @@ inline void skipToCloser(Scanner& s, int form) {
         }
     } else if (form == 0) {
         while (!s.atEnd() && s.cur() != '}') ++s.pos;
-        if (!s.atEnd()) return void(++s.pos);
-    } else if (form == 3) {
-        while (!s.atEnd() && s.cur() != '\n') ++s.pos;
         if (!s.atEnd()) return void(++s.pos);
     } else {
         char closer = form == 1 ? ')' : '>';
@@ -294,6 +301,9 @@ inline void scanOne(Scanner& s) {
     } else if (c == '-' && n == '-') {
         s.pos += 2;
         return skipComment(s, 3);
+    } else if (c == '/' && n == '/') {
+        s.pos += 2;
+        return skipComment(s, 4);
     } else if (c == '{') {
         s.pos += 1;
         return skipComment(s, 0);
@@ -423,23 +433,19 @@ inline std::string showSymbols(const std::vector<std::string>& list, size_t from
 }
 
 // The first difference between the source's symbols and the result's, which
-// must be the source's up to an END and then the period.
+// must be the source's: those up to an END and its period, then those of the
+// text after it, which is kept as it stands.
 inline std::string describeDifference(const std::vector<std::string>& s,
                                       const SymbolScan& formatted) {
     const std::vector<std::string>& r = formatted.symbols;
     if (formatted.unclosed) return "the result has an unclosed string or comment";
-    if (r.size() < 2 || r.back() != "." || !isEndWord(r[r.size() - 2]))
-        return "the result does not end with END and the period: " +
-               showSymbols(r, r.size() < 6 ? 0 : r.size() - 6, r.size());
-    size_t n = r.size() - 1;
-    for (size_t i = 0; i < n; ++i) {
-        if (i < s.size() && s[i] == r[i]) continue;
+    for (size_t i = 0; i < r.size() || i < s.size(); ++i) {
+        if (i < s.size() && i < r.size() && s[i] == r[i]) continue;
         size_t from = i < 4 ? 0 : i - 4;
         return "symbol " + std::to_string(i + 1) + " differs: source " +
                showSymbols(s, from, i + 5) + ", result " + showSymbols(r, from, i + 5);
     }
-    return "the source has no period after the result's last END: " +
-           showSymbols(s, n < 4 ? 0 : n - 4, n + 2);
+    return "";
 }
 
 struct Verdict {
@@ -450,8 +456,9 @@ struct Verdict {
 
 // Compares the result of a run that formatted to the end with its source.
 // The run stopped at an END followed by a period, so the result must be the
-// source's symbols up to one such END, and its period. What the source holds
-// after that period was never read: its directives do not count.
+// source's symbols up to one such END, its period, and the source's symbols
+// after it. What the source holds after that period was never read: its
+// directives do not count.
 inline Verdict checkSymbols(const SymbolScan& source, std::string_view result, int version) {
     Verdict verdict;
     const std::vector<std::string>& s = source.symbols;
@@ -474,10 +481,10 @@ inline Verdict checkSymbols(const SymbolScan& source, std::string_view result, i
             scanned[mode] = true;
         }
         lastMode = mode;
+        // The text after the program's end is kept as it stands: the result
+        // holds every symbol of the source.
         const std::vector<std::string>& r = formatted[mode].symbols;
-        if (!formatted[mode].unclosed && r.size() == j + 1 &&
-            std::equal(r.begin(), r.end(), s.begin()))
-            return verdict;
+        if (!formatted[mode].unclosed && r == s) return verdict;
     }
     // No END matched. Where a directive or an unclosed comment further on
     // changes what the program reads, its final END may be one that this

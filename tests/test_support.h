@@ -114,13 +114,15 @@ inline Scanned other(int code, const std::string& text) {
 
 inline bool isWordStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' ||
-           c == '$';
+           c == '$' || c == '_' || c == '%' || c == '&';
 }
 
 inline Scanned currentSymbol() {
     std::string text(st.symText + 1, st.symLength);
     if (st.symIsLong) text = longSymbolText;
-    int flag = !text.empty() && isWordStart(text[0]) ? (st.symIsNumber ? 1 : 0) : -1;
+    int flag = !text.empty() && isWordStart(text[0]) && st.symbol != symOther
+                   ? (st.symIsNumber ? 1 : 0)
+                   : -1;
     return {st.symbol, text, flag};
 }
 

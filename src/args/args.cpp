@@ -9,6 +9,7 @@
 #include "args/args.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 std::string argErrorPrefix = "Environment: ";
 
@@ -19,10 +20,6 @@ constexpr size_t optionNameMax = 8;
 
 std::string shortText(const std::string& text) {
     return text.substr(0, shortTextMax);
-}
-
-void appendShort(std::string& text, const std::string& more) {
-    if (text.size() < shortTextMax) text += more.substr(0, shortTextMax - text.size());
 }
 
 // Where a value came from decides the wording of its error message.
@@ -38,14 +35,16 @@ struct ValueSource {
 }
 
 // "-" names a standard stream; it is stored as it stands and always passes.
+// A file name is never cut, the default extension included: a cut name names
+// another file.
 bool storeFile(ArgEntry& entry, const std::string& text) {
     if (text == "-") {
         entry.value = text;
         return true;
     }
     std::string stored = text;
-    if (text.find('.') == std::string::npos) appendShort(stored, entry.value);
-    entry.value = stored; // a file name is never cut: a cut name names another file
+    if (text.find('.') == std::string::npos) stored += entry.value;
+    entry.value = stored;
     return fileExists(entry.value);
 }
 
@@ -123,6 +122,17 @@ bool readDecimal(const std::string& text, size_t pos, uint32_t& magnitude) {
     return true;
 }
 
+// An argument that a shell user means as a path: it names an existing file or
+// directory, or, where the entry need not exist (a result), a file in an
+// existing directory. "/NAME" alone stays an option (/V:3), not a file in the
+// root directory. Nothing is opened.
+bool namesPath(const std::string& text, const ArgEntry* entry) {
+    if (platformPathExists(text)) return true;
+    if (entry == nullptr || entry->kind == File) return false;
+    size_t slash = text.rfind('/');
+    return slash != std::string::npos && slash != 0 && platformIsDirectory(text.substr(0, slash));
+}
+
 // One positional argument: counted, then stored by the kind of its entry.
 void takeParameter(const std::string& argument, int16_t& count, ArgEntry* paramTable,
                    int16_t paramCount) {
@@ -155,7 +165,7 @@ void argError(const std::string& message) {
 }
 
 bool fileExists(const std::string& name) {
-    return platformFileCanBeRead(name);
+    return platformFileExists(name);
 }
 
 bool convertNumber(const std::string& text, int32_t& result) {
@@ -196,7 +206,10 @@ void parseOptions(const std::string& text, ArgEntry* optionTable, int16_t option
 
 // Options are collected first and read after every positional parameter has
 // been stored. An argument "--" ends the options: each later argument is a
-// parameter as it stands, even one that holds or begins with "/".
+// parameter as it stands, even one that holds or begins with "/". Before it, an
+// argument that names a path is a parameter as it stands too. No argument
+// is cut: a cut file name would name another file, and options that do not
+// fit into their 255 characters are refused rather than dropped.
 void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* optionTable,
                       int16_t optionCount) {
     argErrorPrefix = "Parameters: ";
@@ -204,21 +217,27 @@ void parseCommandLine(ArgEntry* paramTable, int16_t paramCount, ArgEntry* option
     int16_t count = 0;
     bool optionsEnded = false;
     for (const std::string& whole : processArguments()) {
-        // A path after "--" is taken whole: cut, it would name another file.
-        std::string argument = optionsEnded ? whole : shortText(whole);
+        std::string argument = whole;
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
+            continue;
+        }
+        // A path is taken whole, "/" and all.
+        if (!optionsEnded && whole.find('/') != std::string::npos &&
+            namesPath(whole, count < paramCount ? &paramTable[count + 1] : nullptr)) {
+            takeParameter(whole, count, paramTable, paramCount);
             continue;
         }
         if (!optionsEnded) {
             size_t slash = argument.find('/');
             if (slash != std::string::npos) {
-                appendShort(optionText, argument.substr(slash));
+                optionText += argument.substr(slash);
                 if (slash == 0) continue;
                 argument.resize(slash);
             }
         }
         takeParameter(argument, count, paramTable, paramCount);
     }
+    if (optionText.size() > shortTextMax) argError("Options longer than 255 characters in all");
     parseOptions(optionText, optionTable, optionCount);
 }

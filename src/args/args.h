@@ -11,7 +11,7 @@ struct ArgEntry {
     bool given;
     std::string name;  // at most 8 characters, upper case
     int32_t number;
-    std::string value; // at most 255 characters
+    std::string value; // parameters whole, option values at most 255 characters
 };
 
 // Both tables are indexed from 1 (element 0 is unused).

@@ -1,8 +1,11 @@
 // The program's entry and main line: start-up in its fixed order, the command
 // line, the source and result files, the heading, and the hand-over of the rest
 // of the text to the block formatter.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "args/args.h"
 #include "args/options.h"
@@ -13,12 +16,16 @@
 #include "layout/layout.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
+#include "platform/system.h"
+#include "project/project.h"
 #include "scanner/scanner.h"
 
 namespace {
 
 ArgEntry paramTable[3];
 ArgEntry optionTable[2];
+// The default directive lists of the project's settings, read before the source.
+std::vector<std::string> presetLists;
 
 void setUpArgTables() {
     paramTable[1] = ArgEntry{File, false, "I", 0, ""};
@@ -79,9 +86,22 @@ void formatHeading() {
     endRun(statusMessage);
 }
 
-void finishText() {
+// The closing period; after the program's end, the rest of the source as it stands.
+void finishText(bool reachedEnd) {
     putChar('.');
+    if (reachedEnd) copySourceTail();
     flushRing();
+}
+
+// A UTF-8 byte order mark is passed over and begins the result; text with a
+// UTF-16 or UTF-32 mark is refused, nothing written.
+void takeByteOrderMark() {
+    if (const char* wide = wideTextName()) {
+        consoleErr("pasindent: " + sourceName() + ": " + wide +
+                   " text is not supported; convert it to UTF-8\n");
+        endRun(statusFileError);
+    }
+    if (passByteOrderMark()) resultText("\xEF\xBB\xBF");
 }
 
 void formatProgram() {
@@ -97,8 +117,39 @@ void formatProgram() {
         endWithLine(" *** \"Program\" expected.");
     }
     bool reachedEnd = st.symbol == symPeriod && st.prevScanned == symEnd;
-    finishText();
+    finishText(reachedEnd);
     if (!reachedEnd) stoppedEarly();
+    closeCheckNotes();
+    resultCheckEnd();
+}
+
+// -i, --check, --diff: every argument is a file or directory to format, and
+// each file's run repeats the options given.
+void formatManyFiles() {
+    const size_t count = std::min<size_t>(processArguments().size(), INT16_MAX);
+    std::vector<ArgEntry> pathTable(count + 1, ArgEntry{Text, false, "PATH", 0, ""});
+    parseCommandLine(pathTable.data(), static_cast<int16_t>(count), optionTable, 1);
+    ProjectRequest request;
+    for (size_t i = 1; i <= count; ++i)
+        if (pathTable[i].given) request.paths.push_back(pathTable[i].value);
+    request.fileArgs = perFileLongOptions();
+    if (optionTable[1].given) request.fileArgs.push_back("/VERSION:" + optionTable[1].value);
+    int status = formatProject(request);
+    if (status != statusOk) endRun(status);
+}
+
+// The settings of the project the source belongs to: looked up for the name
+// given with --stdin-name, else for the source (standard input stands in the
+// current directory).
+void useSettings() {
+    if (runOptions.stdinNameGiven && (paramTable[1].given || paramTable[2].given)) {
+        consoleErr("pasindent: --stdin-name reads standard input and writes standard output; "
+                   "no SOURCE or RESULT goes with it\n");
+        endRun(statusUsage);
+    }
+    std::string place = runOptions.stdinNameGiven ? runOptions.stdinName : paramTable[1].value;
+    if (place == "-") place.clear();
+    presetLists = useProjectSettings(place, optionTable, 1);
 }
 
 void startUp() {
@@ -110,16 +161,22 @@ void startUp() {
         if (first == "--version") return consoleOut("pasindent " PASINDENT_VERSION "\n");
     }
     setUpArgTables();
+    checkLongOptions();
+    if (projectFormWanted()) return formatManyFiles();
     parseCommandLine(paramTable, 2, optionTable, 1);
+    useSettings();
     st = FormatterState{};
     st.versionIndex = low8(static_cast<uint32_t>(optionTable[1].number) - 1u);
     sourceOpen(paramTable[1].value);
     resultOpen(paramTable[2].value);
+    resultCheckBegin(runOptions.verify);
     resultSetLineEnd(sourceUsesLineFeeds());
     selectDialect();
     buildTables();
     setDefaults();
+    for (const std::string& list : presetLists) presetDirectives(list);
     resetReader();
+    takeByteOrderMark();
     formatProgram();
 }
 
@@ -128,8 +185,25 @@ struct RunResult {
     const char* messageLine = nullptr;
 };
 
+// Deep nesting recurses deeply. One level of the layout routines takes about
+// 340 bytes of stack in an optimised build and 740 under AddressSanitizer; a
+// level is given 4 KiB, so that layout routines still to come have room, and
+// the deepest level keeps a reserve for emitting and writing the result.
+constexpr size_t stackPerLevel = 4096;
+constexpr size_t stackReserve = 256 * 1024;
+constexpr size_t runStackWanted = size_t{nestingLimitFull} * stackPerLevel + stackReserve;
+constexpr size_t runStackLeast = stackReserve + 64 * 1024;
+
+// The nesting that this much stack holds, at most the full limit.
+int32_t nestingLimitFor(size_t stackRoom) {
+    if (stackRoom <= stackReserve) return 0;
+    size_t levels = (stackRoom - stackReserve) / stackPerLevel;
+    return levels < size_t{nestingLimitFull} ? static_cast<int32_t>(levels) : nestingLimitFull;
+}
+
 void runOnThread(void* arg) {
     RunResult* result = static_cast<RunResult*>(arg);
+    nestingLimit = nestingLimitFor(stackRoomHere());
     try {
         startUp();
     } catch (const RunEnd& end) {
@@ -139,8 +213,50 @@ void runOnThread(void* arg) {
     result->status = platformFinishRun(result->status, result->messageLine);
 }
 
-// Deep nesting recurses deeply: the run gets a stack with room for the limit.
-constexpr size_t runStackSize = size_t{1} << 30;
+// One run of the program on the classic command line that is left once the
+// long options have been taken out.
+RunResult runOnce(const std::vector<std::string>& classic, MemoryStreams* memory,
+                  const std::string& programPath) {
+    platformBeginRun(memory, classic, programPath);
+    resetArgs();
+    resetHelp();
+    RunResult result;
+    runWithStack(runStackWanted, runStackLeast, runOnThread, &result);
+    return result;
+}
+
+// --stdin-name: the source is read whole and formatted in memory. The result
+// reaches standard output only when the run has succeeded, so that an editor
+// that puts the output in place of its text never loses any; a formatter's
+// message goes to standard error instead.
+int runHeldBack(const std::vector<std::string>& classic, MemoryStreams* memory,
+                const std::string& programPath) {
+    MemoryStreams held;
+    std::string input;
+    if (memory != nullptr) {
+        held.input = memory->input;
+    } else if (int err = platformReadStandardInput(input); err != 0) {
+        consoleErr(std::string("pasindent: standard input: ") + std::strerror(err) + "\n");
+        return statusFileError;
+    } else {
+        held.input = input;
+    }
+    RunResult result = runOnce(classic, &held, programPath);
+    if (result.status == statusMessage && result.messageLine != nullptr)
+        held.errors += std::string(result.messageLine) + "\n";
+    if (result.status != statusOk) held.output.clear();
+    if (memory != nullptr) {
+        memory->output += held.output;
+        memory->errors += held.errors;
+        return result.status;
+    }
+    platformWriteStandardError(held.errors);
+    if (int err = platformWriteStandardOutput(held.output); err != 0) {
+        consoleErr(std::string("pasindent: standard output: ") + std::strerror(err) + "\n");
+        return statusFileError;
+    }
+    return result.status;
+}
 
 } // namespace
 
@@ -148,10 +264,7 @@ int runPasindent(const std::vector<std::string>& args, MemoryStreams* memory,
                  const std::string& programPath) {
     std::vector<std::string> classic = args;
     takeLongOptions(classic);
-    platformBeginRun(memory, classic, programPath);
-    resetArgs();
-    resetHelp();
-    RunResult result;
-    runWithStack(runStackSize, runOnThread, &result);
-    return result.status;
+    if (runOptions.stdinNameGiven && runOptions.error.empty())
+        return runHeldBack(classic, memory, programPath);
+    return runOnce(classic, memory, programPath).status;
 }

@@ -122,6 +122,7 @@ struct RingCell {
     bool lineBreak;
     int16_t breakIndent;
     bool fixedBreak; // a line end of verbatim text: no join or shift may touch it
+    bool dropped;    // a blank that ended a comment line at its margin break: not written
 };
 extern RingCell outputRing[ringSize];
 
@@ -166,6 +167,12 @@ struct FormatterState {
     int64_t nextCharLine;  // source line of nextChar, from 1
     int64_t curCharLine;   // source line of curChar
     bool textEnded;        // code 26 was met: nothing after it is text
+    // Source offsets, kept by the reader's slow steps only (a plain step moves
+    // one byte): of curChar and nextChar as the last slow step left them, and
+    // the bytes consumed then.
+    int64_t curCharOffset;
+    int64_t nextCharOffset;
+    int64_t slowConsumed;
 
     // Output.
     uint8_t ringIndex;
@@ -178,9 +185,17 @@ struct FormatterState {
     unsigned char lastPut;  // last character of the symbol written last; 0 after a line break
     bool lastPutNumber;     // the symbol written last was a number
     bool lastPutName;       // ... a name, keyword or number, not a one-character symbol
+    bool lastPutPiece;      // ... a string constant or a piece of one
     bool freshLine;         // nothing put since the last line break
-    bool inLineComment;     // copying a comment that ends at the line end
-    bool commentOpened;     // a comment's opener was written and nothing after it yet
+    bool inLineComment;     // copying a comment that is never broken at the margin
+    int64_t commentFirstCell; // the first cell put for the comment being copied
+    // What the result check is told of directives: where the comment being
+    // copied begins in the source, where suppressed output began, and what
+    // waits for the comment's end.
+    int64_t commentSourceStart;
+    int64_t suppressedFrom;   // -1: output is not suppressed
+    bool suppressedEnds;      // output comes back on in this comment
+    bool commentsDroppedNext; // compressed output begins after this comment
 
     // Scanner.
     uint8_t symbol;
@@ -190,6 +205,10 @@ struct FormatterState {
     bool symIsLong;          // an identifier or number of more than 140 characters
     CharSet digitSet;
     uint8_t prevScanned;     // the symbol before the current one in the source
+    unsigned char prevScannedLast; // the last character of that symbol
+    bool prevScannedNumber;  // that symbol was a number
+    bool symJoinsPrev;       // the current symbol touches that one in the source, and a
+                             // compiler reads the two as one word: they must touch
     int64_t symLine;         // source line on which the current symbol begins
 
     // Driver and formatter.

@@ -93,7 +93,7 @@ void selectDialect() {
 
 void buildTables() {
     setName(st.blockName, st.blockNameLength, "MAIN");
-    for (RingCell& cell : outputRing) cell = RingCell{' ', false, 0, false};
+    for (RingCell& cell : outputRing) cell = RingCell{' ', false, 0, false, false};
     std::memset(tables.charClass, symOther, sizeof tables.charClass);
     for (const CharClassEntry& e : charClasses)
         tables.charClass[static_cast<unsigned char>(e.ch)] = e.symbol;
@@ -214,6 +214,7 @@ void setDefaults() {
     setLayoutDefaults();
     setCounterDefaults();
     std::memset(st.symText, ' ', sizeof st.symText);
+    st.suppressedFrom = -1;
     st.prevSymbol = symPeriod;
     st.blockHasRoutines = false;
     st.nextChar = ' ';

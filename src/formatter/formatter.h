@@ -32,7 +32,8 @@ void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_
 void emitEndComment(const StatementFrame& frame);
 void emitEndComment(const char* name, uint8_t nameLength);
 
-// Counts one more nested layout; the 10,001st level ends the run.
+// Counts one more nested layout; the level after nestingLimit ends the run.
 void enterNesting();
 inline void leaveNesting() { --st.nesting; }
-constexpr int32_t nestingLimit = 10000;
+constexpr int32_t nestingLimitFull = 10000;
+extern int32_t nestingLimit; // nestingLimitFull, or less where the stack is small

@@ -47,6 +47,8 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     uint8_t savedSymbol = st.symbol;
     uint8_t savedLength = st.symLength;
     bool savedLong = st.symIsLong;
+    bool savedJoins = st.symJoinsPrev;
+    st.symJoinsPrev = false;
     char savedText[nameCapacity];
     std::memcpy(savedText, st.symText + 1, savedLength);
 
@@ -73,6 +75,7 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symbol = savedSymbol;
     st.symLength = savedLength;
     st.symIsLong = savedLong;
+    st.symJoinsPrev = savedJoins;
     std::memcpy(st.symText + 1, savedText, savedLength);
     st.lastPut = 0;
 }
@@ -80,6 +83,8 @@ void emitEndComment(const char* name, uint8_t nameLength) {
 void emitEndComment(const StatementFrame& frame) {
     emitEndComment(frame.name.text, frame.name.length);
 }
+
+int32_t nestingLimit = nestingLimitFull;
 
 void enterNesting() {
     if (st.nesting < nestingLimit) {

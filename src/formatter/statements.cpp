@@ -188,8 +188,12 @@ void formatOtherwise(BodyContext& body, StatementFrame& f, int64_t armBreak) {
 // sequence -> BEGIN statements END | REPEAT statements UNTIL condition | LOOP statements ENDLOOP
 void formatSequence(BodyContext& body, StatementFrame& f, uint8_t closing) {
     bool wasBody = body.isBlockBody;
-    emitAndRead();
+    emitSymbol();
+    // Taken before a comment that follows the keyword is copied, so that such a
+    // comment keeps the first statement off the keyword's line just as the
+    // name comment written there does: formatted again, the result stays.
     int64_t firstBreak = nextCell();
+    getSymbol();
     if (st.symbol != closing) {
         if (st.endCommentRoutines && body.isBlockBody && st.blockHasRoutines &&
             st.prevSymbol == symBegin)

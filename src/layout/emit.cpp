@@ -14,8 +14,9 @@ constexpr SymbolSet noBlankAfterName = symbolSet({symLBracket, symLParen});
 
 // Two symbols written without a blank between them must not read back as one:
 // these character pairs would scan as a different symbol or open a comment;
-// two characters of a name would make one name, and a number that ends in an
-// exponent letter would take a following sign.
+// two characters of a name would make one name, a number that ends in an
+// exponent letter would take a following sign, and two pieces of string
+// constants would make one constant.
 bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
     if (st.lastPutNumber) {
@@ -24,15 +25,25 @@ bool wouldGlue(unsigned char last, unsigned char first) {
         if ((e == 'b' || e == 'c' || e == 'd' || e == 'e') && (first == '+' || first == '-'))
             return true;
     }
+    if (st.lastPutPiece && (first == '\'' || first == '"' || first == '#' || first == '^'))
+        return true;
     // By the last character: the pairs "--", "(*", "(.", "<*", "<=", "<>", "..",
-    // ".)", ":=", ">=", and two quotes of a kind.
+    // ".)", ":=", ">=", two quotes of a kind, and the operators and comment
+    // openers of the wider language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
+    // "@@", "%" before a binary digit and "&" before a name or an octal digit.
     switch (last) {
-    case '-': return first == '-';
+    case '-': return first == '-' || first == '=';
     case '(': return first == '*' || first == '.';
-    case '<': return first == '*' || first == '=' || first == '>';
+    case '<': return first == '*' || first == '=' || first == '>' || first == '<';
     case '.': return first == '.' || first == ')';
-    case ':':
-    case '>': return first == '=';
+    case ':': return first == '=';
+    case '>': return first == '=' || first == '>' || first == '<';
+    case '*':
+    case '+': return first == '=' || (last == '*' && first == '*');
+    case '/': return first == '/' || first == '=';
+    case '@': return first == '@';
+    case '%': return first == '0' || first == '1';
+    case '&': return (first >= '0' && first <= '7') || ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') || first == '_';
     case '\'':
     case '"': return first == last;
     default: return false;
@@ -67,8 +78,11 @@ void emitSymbol() {
     }
     const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
     int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
-    int g = length > 0 ? gapBefore(text) : st.gapWidth;
-    if (!st.freshLine && st.column + length + g - 1 > st.rightMargin) {
+    // A symbol that a compiler reads as one word with the one before it stays
+    // touching it, on the same line.
+    bool joined = st.symJoinsPrev && !st.freshLine;
+    int g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
+    if (!joined && !st.freshLine && st.column + length + g - 1 > st.rightMargin) {
         putChar(' ');
         if (st.layoutOn) {
             int16_t start = wrap16(st.leftMargin + st.indent + st.continuationIndent);
@@ -85,6 +99,8 @@ void emitSymbol() {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);
         st.lastPutNumber = st.symbol == symIdent && st.symIsNumber;
         st.lastPutName = st.symbol != symOther;
+        unsigned char head = static_cast<unsigned char>(text[0]);
+        st.lastPutPiece = head == '\'' || head == '"' || head == '#' || (head == '^' && length > 1);
     }
 }
 

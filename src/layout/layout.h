@@ -34,6 +34,19 @@ void flushRing();
 // Makes the cell just put a line break whose next line begins in column `nextColumn`.
 void markLineBreak(int16_t breakIndent, int16_t nextColumn);
 
+// A comment's margin break: the blanks that would end the line are not
+// written, and the next line begins at the current indentation. Only cells
+// from firstCell on (the comment's own, with the blanks before its opener) are
+// changed.
+void breakCommentLine(int64_t firstCell);
+// The word being copied goes to the next line: the break moves back to the
+// blank before it, when that blank is on the current line, still in the ring
+// and not before firstCell. False when there is no such blank (the word is
+// longer than the line).
+bool breakBeforeWord(int64_t firstCell);
+// Makes the held cell `n`, a blank of the current line, such a break.
+void breakCommentLineAt(int64_t n, int64_t firstCell);
+
 void emitSymbol();
 void setIndent(int16_t n);
 void emitParenList();

@@ -1,18 +1,13 @@
-// The existence test for file names on the command line: open for reading
-// only, close again, and say nothing when the open fails.
+// The existence test for file names on the command line: a look at the name's
+// directory entry, never an open.
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include "platform/platform.h"
 
-bool platformFileCanBeRead(const std::string& name) {
-    int fd = -1;
-    do {
-        fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
+bool platformFileExists(const std::string& name) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
 }

@@ -1,11 +1,8 @@
 // Source and result files. The source is read through a large buffer; the
 // result is written through one. A regular result is written to a temporary file
-// beside it and renamed over it only when the run succeeds, so an interrupted or
-// failed run never damages the user's file.
+// beside it and renamed over it only when the run succeeds (replacement.cpp), so
+// an interrupted or failed run never damages the user's file.
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -13,22 +10,25 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "verify/verify.h"
 #include "platform/run.h"
 
 namespace {
 
 constexpr size_t sourceBufferSize = 256 * 1024;
 constexpr size_t resultBufferSize = 256 * 1024;
-constexpr size_t lineEndProbe = 64 * 1024;
+constexpr size_t lineEndProbeSize = 64 * 1024;
 
 unsigned char sourceBuffer[sourceBufferSize];
 unsigned char resultBuffer[resultBufferSize];
+unsigned char lineEndProbe[lineEndProbeSize]; // the rest of a regular file, looked through
 
 struct SourceFile {
     int fd = -1;
     bool isMemory = false;
     bool atEof = false;
-    bool known = false; // dev/ino below are valid
+    bool isRegular = false; // a regular file: may be looked through ahead of the reader
+    bool known = false;     // dev/ino below are valid
     dev_t dev = 0;
     ino_t ino = 0;
     std::string name;
@@ -43,84 +43,39 @@ struct ResultFile {
     bool sameAsSource = false;
     std::string name;       // as typed
     std::string target;     // the file renamed over (links resolved)
-    std::string lineEnd = "\r\n";
+    std::string lineEnd = "\n";
 };
 ResultFile result;
-
-// The temporary file's path for the signal handler, which may not allocate.
-char tempPath[PATH_MAX + 32];
-volatile sig_atomic_t tempPathSet = 0;
-
-void removeTempOnSignal(int sig) {
-    if (tempPathSet) unlink(tempPath);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void watchSignals() {
-    struct sigaction action {};
-    action.sa_handler = removeTempOnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-}
-
-void unwatchSignals() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-}
 
 void closeSource() {
     if (source.fd > 0) close(source.fd);
     source = SourceFile{};
 }
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The file a rename must replace: a symbolic link is followed, so the link stays.
-std::string replacementTarget(const std::string& name) {
-    struct stat linkInfo {};
-    if (lstat(name.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(name.c_str(), resolved) != nullptr) return resolved;
-    }
-    return name;
-}
-
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 void openTemporary(const struct stat* existing) {
-    std::string pattern = directoryOf(result.target) + "/.pasindent-XXXXXX";
-    if (pattern.size() >= sizeof tempPath - 1) fileError(result.name, ENAMETOOLONG);
-    std::memcpy(tempPath, pattern.c_str(), pattern.size() + 1);
-    watchSignals();
-    int fd = mkstemp(tempPath);
+    int fd = temporaryCreate(result.target, existing);
     if (fd < 0) fileError(result.name, errno);
-    tempPathSet = 1;
     result.fd = fd;
     result.replaced = true;
-    if (existing != nullptr) {
-        if (fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* keep ours */ }
-        fchmod(fd, existing->st_mode & 07777);
-    } else {
-        fchmod(fd, newFileMode());
-    }
 }
 
 void discardTemporary() {
     if (!result.replaced) return;
     if (result.fd >= 0) close(result.fd);
     result.fd = -1;
-    unlink(tempPath);
-    tempPathSet = 0;
+    temporaryDiscard();
     result.replaced = false;
+}
+
+// A named result written directly (a device, a pipe): its close may still
+// report a failed write.
+bool closeDirectResult() {
+    if (!result.isNamed || result.fd < 0) return true;
+    int fd = result.fd;
+    result.fd = -1;
+    if (close(fd) == 0) return true;
+    reportFileError(result.name, errno);
+    return false;
 }
 
 void writeAll(int fd, const unsigned char* data, size_t size) {
@@ -136,27 +91,52 @@ void writeAll(int fd, const unsigned char* data, size_t size) {
 }
 
 // Writes the buffer and renames the temporary file into place; returns false
-// (after the file-error report) when that fails.
+// (after the file-error report, with the temporary file removed) when any step
+// fails.
 bool commitResult() {
     try {
         resultFlushBuffer();
     } catch (const RunEnd&) {
+        discardTemporary();
         return false;
     }
-    if (!result.replaced) return true;
+    if (!result.replaced) return closeDirectResult();
     int fd = result.fd;
     result.fd = -1;
-    if (close(fd) != 0 || rename(tempPath, result.target.c_str()) != 0) {
-        int err = errno;
-        unlink(tempPath);
-        tempPathSet = 0;
+    int err = temporarySettle(fd, result.target);
+    if (err == 0) {
         result.replaced = false;
-        reportFileError(result.name, err);
-        return false;
+        return true;
     }
-    tempPathSet = 0;
-    result.replaced = false;
-    return true;
+    discardTemporary();
+    reportFileError(result.name, err);
+    return false;
+}
+
+// The result check of the run: the source's bytes reach it before its window
+// moves on, the result's before they are written.
+struct RunCheck {
+    bool on = false;
+    bool refused = false;               // the result parted from its source: not kept
+    const unsigned char* window = nullptr; // the first byte of the source window
+    int64_t windowOffset = 0;           // its offset in the source
+    const unsigned char* fed = nullptr; // the first source byte not yet handed on
+    int64_t resultWritten = 0;          // result bytes handed on so far
+};
+RunCheck check;
+TokenCheck tokens;
+
+void setSourceWindow(const unsigned char* start, int64_t offset) {
+    check.window = start;
+    check.windowOffset = offset;
+    check.fed = start;
+}
+
+// Hands the source window's bytes up to `upto` to the check.
+void feedSource(const unsigned char* upto) {
+    if (!check.on || upto <= check.fed) return;
+    checkSource(tokens, check.fed, static_cast<size_t>(upto - check.fed));
+    check.fed = upto;
 }
 
 } // namespace
@@ -172,6 +152,7 @@ unsigned char* resultLimit = resultBuffer + resultBufferSize;
 void sourceOpen(const std::string& name) {
     closeSource();
     sourcePos = sourceEnd = sourceFastEnd = sourceBuffer;
+    setSourceWindow(sourceBuffer, 0);
     MemoryStreams* memory = runMemory();
     if (name.empty() || name == "-") {
         source.name = "standard input";
@@ -180,6 +161,7 @@ void sourceOpen(const std::string& name) {
             sourcePos = reinterpret_cast<const unsigned char*>(memory->input.data());
             sourceEnd = sourcePos + memory->input.size();
             sourceFastEnd = sourcePos;
+            setSourceWindow(sourcePos, 0);
             return;
         }
         source.fd = 0;
@@ -190,6 +172,7 @@ void sourceOpen(const std::string& name) {
     }
     struct stat info {};
     if (fstat(source.fd, &info) == 0) {
+        source.isRegular = S_ISREG(info.st_mode);
         source.known = true;
         source.dev = info.st_dev;
         source.ino = info.st_ino;
@@ -206,6 +189,8 @@ static size_t readSome(unsigned char* into, size_t room) {
 
 bool sourceRefill() {
     if (source.isMemory || source.atEof || source.fd < 0) return false;
+    feedSource(sourceEnd);
+    int64_t nextOffset = check.windowOffset + (sourceEnd - check.window);
     size_t n = readSome(sourceBuffer, sourceBufferSize);
     if (n == 0) {
         source.atEof = true;
@@ -213,30 +198,65 @@ bool sourceRefill() {
     }
     sourcePos = sourceFastEnd = sourceBuffer;
     sourceEnd = sourceBuffer + n;
+    setSourceWindow(sourceBuffer, nextOffset);
     return true;
 }
 
-bool sourceUsesLineFeeds() {
-    // Called before anything was consumed: the probe fills the buffer's start.
-    if (!source.isMemory && source.fd >= 0) {
-        unsigned char* end = const_cast<unsigned char*>(sourceEnd);
-        while (!source.atEof && static_cast<size_t>(end - sourceBuffer) < lineEndProbe &&
-               std::memchr(sourceBuffer, '\r', static_cast<size_t>(end - sourceBuffer)) == nullptr &&
-               std::memchr(sourceBuffer, '\n', static_cast<size_t>(end - sourceBuffer)) == nullptr) {
-            size_t n = readSome(end, lineEndProbe - static_cast<size_t>(end - sourceBuffer));
-            if (n == 0) source.atEof = true;
-            end += n;
-        }
-        sourceEnd = end;
-    }
-    size_t size = static_cast<size_t>(sourceEnd - sourcePos);
-    if (size > lineEndProbe) size = lineEndProbe;
-    for (size_t i = 0; i < size; ++i) {
-        if (sourcePos[i] == '\n') return true;
-        if (sourcePos[i] == '\r') return false;
-    }
-    return false;
+int64_t sourceOffsetAt(const unsigned char* p) { return check.windowOffset + (p - check.window); }
+
+// The first line-end character among the bytes: '\r', '\n', or 0 for none.
+static int firstLineEnd(const unsigned char* data, size_t size) {
+    const void* lf = std::memchr(data, '\n', size);
+    size_t beforeLf =
+        lf == nullptr ? size : static_cast<size_t>(static_cast<const unsigned char*>(lf) - data);
+    if (std::memchr(data, '\r', beforeLf) != nullptr) return '\r';
+    return lf == nullptr ? 0 : '\n';
 }
+
+// Reads more of a stream into the window, behind what it holds; false when
+// the buffer is full or the stream has ended. The reader has not moved yet.
+static bool sourceExtendWindow() {
+    size_t held = static_cast<size_t>(sourceEnd - sourceBuffer);
+    if (source.atEof || held == sourceBufferSize) return false;
+    size_t n = readSome(sourceBuffer + held, sourceBufferSize - held);
+    if (n == 0) {
+        source.atEof = true;
+        return false;
+    }
+    sourceEnd += n;
+    return true;
+}
+
+// The first line-end character of a regular file behind the window, looked
+// up with pread: the file's offset stays, and the memory needed stays small
+// however long the line. A read error is left for the reader to report.
+static int firstLineEndInFile() {
+    off_t offset = lseek(source.fd, 0, SEEK_CUR);
+    if (offset < 0) return 0;
+    for (;;) {
+        ssize_t n = pread(source.fd, lineEndProbe, lineEndProbeSize, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        int end = firstLineEnd(lineEndProbe, static_cast<size_t>(n));
+        if (end != 0) return end;
+        offset += n;
+    }
+}
+
+bool sourceUsesLineFeeds() {
+    if (sourcePos == sourceEnd) sourceRefill();
+    int end = firstLineEnd(sourcePos, static_cast<size_t>(sourceEnd - sourcePos));
+    if (source.isMemory || source.fd < 0) return end != '\r';
+    while (end == 0 && !source.isRegular) {
+        const unsigned char* seen = sourceEnd;
+        if (!sourceExtendWindow()) break;
+        end = firstLineEnd(seen, static_cast<size_t>(sourceEnd - seen));
+    }
+    if (end == 0 && source.isRegular && !source.atEof) end = firstLineEndInFile();
+    return end != '\r';
+}
+
+const std::string& sourceName() { return source.name; }
 
 bool sourceIsFile(const std::string& otherName) {
     struct stat info {};
@@ -257,7 +277,9 @@ void resultOpen(const std::string& name) {
     result.name = name;
     result.isNamed = true;
     result.sameAsSource = sourceIsFile(name);
-    result.target = replacementTarget(name);
+    int linkError = 0;
+    result.target = replacementTarget(name, linkError);
+    if (linkError != 0) fileError(name, linkError);
     struct stat info {};
     if (stat(result.target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
@@ -280,6 +302,15 @@ void resultFlushBuffer() {
     size_t size = static_cast<size_t>(resultPos - resultBuffer);
     resultPos = resultBuffer;
     if (size == 0) return;
+    if (check.on) {
+        // The result lags the reader: the source read so far comes first, a
+        // bounded look-ahead of it where the whole source lies in memory.
+        constexpr ptrdiff_t lookAhead = 64 * 1024;
+        feedSource(sourceEnd - sourcePos > lookAhead ? sourcePos + lookAhead : sourceEnd);
+        checkResult(tokens, resultBuffer, size);
+        check.resultWritten += static_cast<int64_t>(size);
+        if (checkFailed(tokens) && !check.refused) resultPartsFromSource();
+    }
     if (result.isMemory) {
         runMemory()->output.append(reinterpret_cast<const char*>(resultBuffer), size);
         return;
@@ -318,6 +349,7 @@ void resultBlanks(int64_t count) {
 // ------------------------------------------------------------- run ending
 
 void filesBeginRun() {
+    check = RunCheck{};
     closeSource();
     discardTemporary();
     if (result.fd > 1) close(result.fd);
@@ -327,7 +359,9 @@ void filesBeginRun() {
 }
 
 int filesFinishRun(int status, const char* messageLine) {
-    bool keep = status == statusOk || (status == statusMessage && !result.sameAsSource);
+    check.on = false; // the run has ended: what is flushed now is not compared
+    bool keep = !check.refused &&
+                (status == statusOk || (status == statusMessage && !result.sameAsSource));
     if (keep) {
         if (!commitResult()) status = statusFileError;
     } else {
@@ -340,9 +374,54 @@ int filesFinishRun(int status, const char* messageLine) {
     }
     if (result.fd > 1) close(result.fd);
     result.fd = -1;
-    unwatchSignals();
+    temporaryUnwatchSignals();
     closeSource();
     return status;
 }
 
 bool resultIsSource() { return result.sameAsSource; }
+
+// ------------------------------------------------------------ result check
+
+void resultCheckBegin(bool on) {
+    check.on = on;
+    check.refused = false;
+    check.resultWritten = 0;
+    if (on) checkStart(tokens);
+}
+
+bool resultCheckOn() { return check.on; }
+
+void resultCheckCut(int64_t from, int64_t to) {
+    if (check.on) checkResultCut(tokens, from, to);
+}
+
+void resultCheckGap(int64_t from, int64_t to) {
+    if (check.on) checkSourceGap(tokens, from, to);
+}
+
+void resultCheckCommentsOff(int64_t from) {
+    if (check.on) checkCommentsOffFrom(tokens, from);
+}
+
+void resultCheckStop(int64_t from) {
+    if (check.on) checkStopFrom(tokens, from);
+}
+
+int64_t resultOffsetNow() { return check.resultWritten + (resultPos - resultBuffer); }
+
+void resultPartsFromSource() {
+    check.refused = true;
+    std::string line = " *** Formatting would change the program's symbols at line " +
+                       std::to_string(checkPartingLine(tokens)) +
+                       "; the result is not kept.\n";
+    consoleErr(line);
+    endRun(statusMessage);
+}
+
+void resultCheckEnd() {
+    if (!check.on) return;
+    resultFlushBuffer();
+    feedSource(sourceEnd);
+    if (!checkEnd(tokens) && !check.refused) resultPartsFromSource();
+}

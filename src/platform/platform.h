@@ -53,9 +53,14 @@ const std::vector<std::string>& processArguments(); // argument 1 first
 std::string processProgramPath();                    // full path of the running executable
 const std::vector<std::string>& processEnvironment(); // NAME=value strings, in order
 
-// Runs body(arg) on a thread with a stack of stackSize bytes and waits for it
-// (on the calling thread when no such thread can be made).
-void runWithStack(size_t stackSize, void (*body)(void*), void* arg);
+// Runs body(arg) on a new thread and waits for it. The thread's stack has
+// room for `wanted` bytes, or for the most that the system gives when the
+// request is halved down to `least`; when not even that can be had, body runs
+// on the calling thread. While it runs, asynchronous signals reach only it.
+void runWithStack(size_t wanted, size_t least, void (*body)(void*), void* arg);
+
+// The bytes of stack left below the caller on the calling thread.
+size_t stackRoomHere();
 
 // ------------------------------------------------------------- source file
 
@@ -70,11 +75,17 @@ extern const unsigned char* sourceEnd;
 // (it sets the bound itself); every move of the window puts it back to
 // sourcePos, so that nothing of a new window is taken unseen.
 extern const unsigned char* sourceFastEnd;
+// The source's name for messages ("standard input" for the stream).
+const std::string& sourceName();
+// The offset in the source of the byte at p in the source window.
+int64_t sourceOffsetAt(const unsigned char* p);
 // True when the source names the same file as `otherName` (device and inode).
 bool sourceIsFile(const std::string& otherName);
 
-// Looks at most the first 64 KiB of the source for its first line end; true
-// when that is a line feed alone. Nothing is consumed.
+// False when the source's first line end is a CR (alone or before LF), true
+// otherwise, also when it has no line end at all. A regular file is searched
+// to its end if need be; a stream is judged on what fits into the source
+// buffer. Nothing is consumed.
 bool sourceUsesLineFeeds();
 
 // The next byte, or -1 at the end of the file; nothing is consumed.
@@ -87,7 +98,8 @@ inline int sourcePeek() {
 
 // Opens the result; an empty name or "-" is standard output. A regular file (or
 // a missing one) is written to a temporary file beside it and renamed over it
-// when the run is committed; anything else is written directly.
+// when the run is committed; a symbolic link stays, and the file it names is
+// replaced or created. Anything else is written directly.
 void resultOpen(const std::string& name);
 void resultFlushBuffer(); // writes the buffer out; a failure ends the run
 void resultSetLineEnd(bool lineFeedOnly);
@@ -123,6 +135,33 @@ bool resultIsSource();
 
 // ---------------------------------------------------------- file existence
 
-// True when the named file can be opened for reading; a failure is not reported.
-bool platformFileCanBeRead(const std::string& name);
+// False only when nothing exists under the name (or a part of its path is no
+// directory); the file is never opened, so a named pipe keeps what its writer
+// sends for the one open that reads it. Whether it can be read shows when it
+// is opened.
+bool platformFileExists(const std::string& name);
 #include "platform/terminal.h"
+
+// ------------------------------------------------------------ result check
+
+// When on (the default; --no-verify turns it off), every byte of the source and
+// of the result reaches the token check as it is read and written, and a result
+// whose tokens part from the source's is not kept: standard error names the
+// source line where they part and the run ends with status 1.
+void resultCheckBegin(bool on);
+bool resultCheckOn();
+// What the formatter tells the check. Result bytes [from, to) are line numbers,
+// not text (told before they are written); the source tokens that begin in
+// [from, to) were dropped on the user's word; from a source offset on,
+// comments are dropped, or nothing more can be compared.
+void resultCheckCut(int64_t from, int64_t to);
+void resultCheckGap(int64_t from, int64_t to);
+void resultCheckCommentsOff(int64_t from);
+void resultCheckStop(int64_t from);
+// The offset in the result of the next byte produced.
+int64_t resultOffsetNow();
+// The result parted from its source: the message, status 1, nothing kept.
+[[noreturn]] void resultPartsFromSource();
+// At the end of a run that formatted to the end: the rest of both streams
+// reaches the check, and a result that parts from its source is not kept.
+void resultCheckEnd();

@@ -2,9 +2,9 @@
 // the end of a run.
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <string>
-#include <pthread.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,19 +17,29 @@ namespace {
 MemoryStreams* memoryStreams = nullptr;
 std::vector<std::string> arguments;
 std::string argumentZero;
+int consoleOutError = 0; // the first failed write to standard output
 
-void writeFd(int fd, std::string_view text) {
+// Writes all of the text; returns 0 or the error number of the failed write.
+int writeFd(int fd, std::string_view text) {
     const char* data = text.data();
     size_t size = text.size();
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return; // nothing sensible is left to report a broken console to
+            return errno;
         }
         data += n;
         size -= static_cast<size_t>(n);
     }
+    return 0;
+}
+
+// A write to a closed pipe or past the file size limit fails with its error,
+// which is reported as a file error, instead of ending the process unreported.
+void failWritesInsteadOfSignals() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 } // namespace
 
@@ -46,14 +56,18 @@ void fileError(const std::string& name, int errnoValue) {
     endRun(statusFileError);
 }
 
+// A failure is kept and reported when the run ends, so that the help viewer
+// and the version line need no error path of their own.
 void consoleOut(std::string_view text) {
     if (memoryStreams != nullptr) {
         memoryStreams->output.append(text);
         return;
     }
-    writeFd(1, text);
+    int err = writeFd(1, text);
+    if (consoleOutError == 0) consoleOutError = err;
 }
 
+// Nothing sensible is left to report a broken standard error to.
 void consoleErr(std::string_view text) {
     if (memoryStreams != nullptr) {
         memoryStreams->errors.append(text);
@@ -86,34 +100,18 @@ void platformBeginRun(MemoryStreams* memory, const std::vector<std::string>& arg
     memoryStreams = memory;
     arguments = args;
     argumentZero = programPath;
+    consoleOutError = 0;
+    if (memory == nullptr) failWritesInsteadOfSignals();
     filesBeginRun();
 }
 
+// Text that did not reach standard output (help, version) fails the run.
 int platformFinishRun(int status, const char* messageLine) {
     int finalStatus = filesFinishRun(status, messageLine);
+    if (consoleOutError != 0 && finalStatus != statusFileError) {
+        reportFileError("standard output", consoleOutError);
+        finalStatus = statusFileError;
+    }
     memoryStreams = nullptr;
     return finalStatus;
-}
-
-namespace {
-struct ThreadCall {
-    void (*body)(void*);
-    void* arg;
-};
-void* threadMain(void* p) {
-    ThreadCall* call = static_cast<ThreadCall*>(p);
-    call->body(call->arg);
-    return nullptr;
-}
-} // namespace
-
-void runWithStack(size_t stackSize, void (*body)(void*), void* arg) {
-    ThreadCall call{body, arg};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, stackSize);
-    pthread_t thread;
-    if (pthread_create(&thread, &attr, threadMain, &call) == 0) pthread_join(thread, nullptr);
-    else body(arg);
-    pthread_attr_destroy(&attr);
 }

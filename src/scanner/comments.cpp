@@ -1,6 +1,7 @@
 // Comments: copied into the result character by character (or dropped in
 // compressed output), with the formatting directives at their start read on the
 // way. A directive changes the settings from that point of the source on.
+#include <cstdint>
 #include <string>
 
 #include "layout/layout.h"
@@ -12,33 +13,24 @@ inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool atDirectiveEnd() { return st.curChar == '*' || st.curChar == ']'; }
 
-// A margin break must not split a UTF-8 character: no break before a
-// continuation byte that follows a byte of 80h or more.
-bool insideUtf8Character() {
-    const RingCell& last = outputRing[st.ringIndex];
-    return st.curChar >= 0x80 && st.curChar <= 0xBF && !last.lineBreak &&
-           static_cast<unsigned char>(last.ch) >= 0x80;
-}
-
-// A break between the "*" and the ")" or ">" of a closer would destroy it, and
-// the comment would run on over the program text after it.
-bool completesCloser() {
-    const RingCell& last = outputRing[st.ringIndex];
-    return !last.lineBreak && last.ch == '*' &&
-           (st.curChar == ')' || st.curChar == '>' || st.curChar == '}');
-}
-
-// The comment starts a line of its own at the left margin.
+// The comment starts a line of its own at the left margin. The indentation in
+// force afterwards is the requested one, kept inside the line as everywhere
+// else (left unclamped, a deep one would move the lines after the comment right
+// each time the result is formatted again).
 void lineAtLeftMargin() {
     st.indent = 0;
     newLine();
-    st.indent = st.indentLevel;
+    setIndent(st.indentLevel);
 }
 
 // Moves through a comment up to the closer of its form with `step` (copying
 // or only reading); the closer itself is left current.
 template <typename Step>
 void toCloser(int form, Step step) {
+    if (form == 4) { // "//": always to the line end
+        while (!st.atLineStart) step();
+        return;
+    }
     if (!hasFeature(6)) {
         for (;;) {
             while (st.curChar != '*' && st.curChar != '}') step();
@@ -78,22 +70,44 @@ void keepLineCommentBlanks() {
 void copyComment(int form) {
     // A comment that ends at the line end cannot be broken at the margin: its
     // next line would be program text.
-    st.inLineComment = form == 3 && hasFeature(6);
+    st.inLineComment = form == 4 || (form == 3 && hasFeature(6));
     if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
+    st.commentFirstCell = st.cellsWritten + 1;
+    st.commentSourceStart = curCharOffset() - st.symLength;
     emitSymbol();
     st.lastPut = 0;
-    // The first character stays with the opener: a "[" or "$" moved to the
-    // next line would no longer start a directive list or a compiler directive.
-    st.commentOpened = true;
-    if (st.curChar == '$') passCompilerDirective();
+    // A compiler directive is never broken either: its words must stay on one line.
+    if (st.curChar == '$') {
+        st.inLineComment = true;
+        passCompilerDirective();
+    }
     if (st.curChar == '[') readDirectives();
     toCloser(form, commentChar);
-    st.inLineComment = false;
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
     }
+    st.inLineComment = false;
+    noteCommentEnd();
     st.prevSymbol = symComment;
     st.lastPut = 0;
+}
+
+void noteCommentEnd() {
+    int64_t end = curCharOffset();
+    if (st.suppressedEnds) {
+        resultCheckGap(st.suppressedFrom, end);
+        st.suppressedFrom = -1;
+        st.suppressedEnds = false;
+    }
+    if (st.commentsDroppedNext) {
+        resultCheckCommentsOff(end);
+        st.commentsDroppedNext = false;
+    }
+}
+
+void closeCheckNotes() {
+    if (st.suppressedFrom >= 0) resultCheckGap(st.suppressedFrom, INT64_MAX);
+    st.suppressedFrom = -1;
 }
 
 void skipComment(int form) {
@@ -104,43 +118,52 @@ void skipComment(int form) {
 
 namespace {
 
-// At a full line the blanks are dropped and the line is broken. Returns false
-// when blanks were passed over: the caller then tests the new current
-// character, which may be the closer, before it is copied.
+// At a full line the blanks are dropped and the line is broken, with no blank
+// left at its end; a word is never cut: it goes to the next line whole, or runs
+// past the margin when it is longer than the line. Returns false when blanks
+// were passed over: the caller then tests the new current character, which may
+// be the closer, before it is copied.
 bool breakFullLine() {
     if (st.inLineComment) {
-        // A comment that ends at the line end runs on past the margin.
+        // A comment that must stay on its line runs on past the margin.
         if (!isBlank(st.curChar)) return true;
         keepLineCommentBlanks();
         return false;
     }
-    bool passedBlanks = false;
-    while (isBlank(st.curChar) && !st.atLineStart) {
-        advance();
-        passedBlanks = true;
+    if (!isBlank(st.curChar)) {
+        const RingCell& last = outputRing[st.ringIndex];
+        if (isBlank(static_cast<unsigned char>(last.ch))) breakCommentLine(st.commentFirstCell);
+        else breakBeforeWord(st.commentFirstCell);
+        return true;
     }
-    if (!st.atLineStart) newLine();
-    return !passedBlanks;
+    while (isBlank(st.curChar) && !st.atLineStart) advance();
+    if (!st.atLineStart) breakCommentLine(st.commentFirstCell);
+    return false;
+}
+
+// A comment line's own leading blanks, up to the left margin's width, are the
+// margin itself: they are passed over, so that a result formatted again keeps
+// its comment lines where they are.
+void passMarginBlanks() {
+    for (int32_t i = 1; i < st.leftMargin && st.curChar == ' ' && !st.atLineStart; ++i) advance();
 }
 
 } // namespace
 
 bool commentCharCopied() {
     if (st.outputOn) {
-        bool opened = st.commentOpened;
-        st.commentOpened = false;
-        if (st.column > st.rightMargin && !opened && !st.atLineStart && !insideUtf8Character() &&
-            !completesCloser() && !breakFullLine())
-            return false;
+        if (st.column > st.rightMargin && !st.atLineStart && !breakFullLine()) return false;
         if (st.atLineStart) {
             lineAtLeftMargin();
             advance();
             // The next line is copied from its first character on; only the
             // line-start blank is passed over, never a character of the line.
             if (!st.curIsLineStartBlank) return true;
-        } else {
-            putChar(static_cast<char>(st.curChar));
+            advance();
+            passMarginBlanks();
+            return true;
         }
+        putChar(static_cast<char>(st.curChar));
     }
     advance();
     return true;

@@ -50,6 +50,9 @@ void setTwoNumbers(unsigned char letter, const int16_t* v) {
             st.inFirstColumn = v[0];
             st.inLastColumn = v[1];
             aimFastPath();
+            // Columns of the source are dropped from here on: the result's
+            // tokens cannot be compared beyond this comment any more.
+            if (n > 1 || m < 999) resultCheckStop(st.commentSourceStart);
         }
     } else if (n > 0 && m < 138 && m - n > 8) { // W
         st.leftMargin = v[0];
@@ -61,12 +64,17 @@ void switchOutput(bool on) {
     bool wasOn = st.outputOn;
     st.outputOn = on;
     if (wasOn && !on) {
+        // What follows, up to the comment that switches output on again, is
+        // dropped on the user's word: the result check passes over it.
+        if (st.suppressedFrom < 0) st.suppressedFrom = st.commentSourceStart;
+        st.suppressedEnds = false;
         // Close the comment in the result right here; nothing more is written.
         putChar('*');
         putChar(')');
         st.savedCompactLayout = st.compactLayout;
         st.compactLayout = false;
     } else if (!wasOn && on) {
+        st.suppressedEnds = st.suppressedFrom >= 0;
         newLine();
         putChar('(');
         putChar('*');
@@ -78,6 +86,7 @@ void switchVerbatim(bool on) {
     bool wasOn = st.verbatimMode;
     st.verbatimMode = on;
     st.outputOn = !on;
+    if (!on) st.suppressedEnds = st.suppressedFrom >= 0;
     aimFastPath();
     if (!wasOn && on) {
         // The reader copies from the next character on; the sign came before.
@@ -92,7 +101,10 @@ void applySwitch(unsigned char letter, bool plus) {
     case 'B':
         if (st.outputOn) st.compactLayout = plus;
         break;
-    case 'C': st.layoutOn = !plus; break;
+    case 'C':
+        if (plus && st.layoutOn) st.commentsDroppedNext = true;
+        st.layoutOn = !plus;
+        break;
     case 'D': switchOutput(plus); break;
     default: switchVerbatim(!plus); break; // F
     }

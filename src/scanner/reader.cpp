@@ -3,6 +3,7 @@
 // control characters dropped, the input column window, and the verbatim copy.
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "layout/layout.h"
 #include "platform/platform.h"
@@ -10,26 +11,18 @@
 
 namespace {
 
-inline bool droppedControl(int c) {
-    return c < 32 && c != '\t' && c != '\r' && c != '\n' && c != 26;
-}
-
-// The next source byte after the control characters that are dropped, or -1 at
-// the end of the text. Nothing but dropped characters is consumed.
+// The next source byte, or -1 at the end of the text (the end of the file or
+// code 26). Nothing is consumed. Control characters are text: inside strings,
+// comments and verbatim text they are kept, elsewhere the scanner takes them
+// for blanks.
 inline int peekText() {
     if (st.textEnded) return -1;
-    for (;;) {
-        int c = sourcePeek();
-        if (c < 0) return -1;
-        if (!droppedControl(c)) {
-            if (c == 26) {
-                st.textEnded = true;
-                return -1;
-            }
-            return c;
-        }
-        ++sourcePos;
+    int c = sourcePeek();
+    if (c == 26) {
+        st.textEnded = true;
+        return -1;
     }
+    return c;
 }
 
 inline bool atLineEnd() {
@@ -101,6 +94,7 @@ void leftEdge() {
 
 void deliverLineEnd() {
     st.curChar = ' ';
+    st.curCharOffset = st.nextCharOffset;
     st.lineEndPending = false;
     st.atLineStart = true;
     st.curIsLineStartBlank = false;
@@ -116,6 +110,7 @@ void deliverLineEnd() {
 
 void fetchChar() {
     int c = peekText();
+    st.nextCharOffset = sourceOffsetAt(sourcePos);
     if (c < 0) {
         st.nextChar = ' ';
         st.nextIsLineStart = true;
@@ -176,6 +171,7 @@ void stepSlowly() {
     }
     if (exhausted()) inputExceeded();
     st.curChar = st.nextChar;
+    st.curCharOffset = st.nextCharOffset;
     st.curCharLine = st.nextCharLine;
     st.curIsLineStartBlank = st.nextIsLineStart;
     st.inColumn = wrap16(st.inColumn + 1);
@@ -200,7 +196,16 @@ void aimFastPath() {
 
 void advanceSlowly() {
     stepSlowly();
+    st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
+}
+
+int64_t curCharOffset() {
+    int64_t consumed = sourceOffsetAt(sourcePos);
+    int64_t plainSteps = consumed - st.slowConsumed;
+    if (plainSteps <= 0) return st.curCharOffset;
+    if (plainSteps == 1) return st.nextCharOffset;
+    return consumed - 2;
 }
 
 bool sourceIsEmpty() { return peekText() < 0; }
@@ -208,4 +213,79 @@ bool sourceIsEmpty() { return peekText() < 0; }
 void resetReader() {
     st.textEnded = false;
     sourceFastEnd = sourcePos;
+}
+
+int peekAfterNext() {
+    if (st.nextIsLineStart) return ' ';
+    int c = peekText();
+    return c < 0 || c == '\r' || c == '\n' ? ' ' : c;
+}
+
+namespace {
+
+// The tail after the program's end goes into the ring as it stands; the blanks
+// and line ends that would end the result are held back and dropped.
+struct TailCopy {
+    std::string pending; // blanks, tabulators and line ends ("\n") not yet put
+};
+
+void putHeld(TailCopy& tail) {
+    for (char c : tail.pending) {
+        if (c == '\n') {
+            putChar(' ');
+            markLineBreak(0, 1);
+        } else {
+            putChar(c);
+        }
+    }
+    tail.pending.clear();
+}
+
+void tailChar(TailCopy& tail, int c) {
+    if (c == ' ' || c == '\t' || c == '\n') {
+        tail.pending.push_back(static_cast<char>(c));
+        return;
+    }
+    putHeld(tail);
+    putChar(static_cast<char>(c));
+}
+
+} // namespace
+
+void copySourceTail() {
+    TailCopy tail;
+    if (st.atLineStart) {
+        tailChar(tail, '\n');
+    } else {
+        tailChar(tail, st.curChar);
+        if (!st.nextIsLineStart) tailChar(tail, st.nextChar);
+        else if (peekText() >= 0) tailChar(tail, '\n');
+    }
+    for (;;) {
+        int c = peekText();
+        if (c < 0) break;
+        ++sourcePos;
+        if (c == '\r' && sourcePeek() == '\n') ++sourcePos;
+        tailChar(tail, c == '\r' ? '\n' : c);
+    }
+}
+
+bool passByteOrderMark() {
+    if (sourceEnd - sourcePos < 3 || sourcePos[0] != 0xEF || sourcePos[1] != 0xBB ||
+        sourcePos[2] != 0xBF)
+        return false;
+    sourcePos += 3;
+    sourceFastEnd = sourcePos;
+    return true;
+}
+
+const char* wideTextName() {
+    ptrdiff_t n = sourceEnd - sourcePos;
+    const unsigned char* p = sourcePos;
+    if (n >= 4 && ((p[0] == 0xFF && p[1] == 0xFE && p[2] == 0 && p[3] == 0) ||
+                   (p[0] == 0 && p[1] == 0 && p[2] == 0xFE && p[3] == 0xFF)))
+        return "UTF-32";
+    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return "UTF-16";
+    return nullptr;
 }

@@ -13,34 +13,53 @@ namespace {
 // What a symbol's first character makes of it.
 enum StartKind : uint8_t {
     startSingle,      // a symbol of this one character
-    startBlank,       // a blank between symbols
-    startWord,        // a letter: an identifier or keyword
+    startBlank,       // a blank between symbols (control characters count as blanks)
+    startWord,        // a letter (and "_" where names may begin with it): a name or keyword
     startNumber,      // a digit, "#" or "$"
     startString,      // either quote
     startPunctuation, // a symbol of one or two characters, or a comment's opener
+    startOperator,    // "*", "+", "/" or "@": an operator of one or two characters, or "//"
+    startPrefixed,    // "%" or "&": a binary or octal number, "&" a name, or the character alone
+    startCaret,       // "^": a pointer symbol or a control character of a string
 };
 
 // The start kind of every character, the blanks between symbols, and the
 // characters inside a string of each quote.
 struct ScannerSets {
     StartKind startKind[256];
-    CharSet blanks, notSingleQuote, notDoubleQuote;
+    CharSet blanks, notSingleQuote, notDoubleQuote, nameChars, binary, octal;
     ScannerSets() {
         for (StartKind& k : startKind) k = startSingle;
-        for (unsigned char c : std::string_view(" \t")) startKind[c] = startBlank;
+        for (unsigned c = 0; c < 32; ++c) {
+            startKind[c] = startBlank;
+            blanks.add(static_cast<unsigned char>(c));
+        }
+        blanks.add(' ');
+        startKind[static_cast<unsigned char>(' ')] = startBlank;
         for (unsigned c = 'A'; c <= 'Z'; ++c) startKind[c] = startKind[c + 32] = startWord;
         for (unsigned char c : std::string_view("0123456789#$")) startKind[c] = startNumber;
         for (unsigned char c : std::string_view("'\"")) startKind[c] = startString;
         for (unsigned char c : std::string_view("(-.:<>{")) startKind[c] = startPunctuation;
-        blanks.add(' ');
-        blanks.add('\t');
+        for (unsigned char c : std::string_view("*+/@")) startKind[c] = startOperator;
+        for (unsigned char c : std::string_view("%&")) startKind[c] = startPrefixed;
+        startKind[static_cast<unsigned char>('^')] = startCaret;
         notSingleQuote.addRange(0, 255);
         notSingleQuote.member[static_cast<unsigned char>('\'')] = 0;
         notDoubleQuote.addRange(0, 255);
         notDoubleQuote.member[static_cast<unsigned char>('"')] = 0;
+        // What continues a word for a compiler of the wider language, whatever
+        // the dialect says.
+        nameChars.addRange('A', 'Z');
+        nameChars.addRange('a', 'z');
+        nameChars.addRange('0', '9');
+        nameChars.add('_');
+        binary.addRange('0', '1');
+        octal.addRange('0', '7');
     }
 };
 const ScannerSets sets;
+
+void singleCharacter();
 
 // Position of the next character of the symbol being scanned, from 1.
 uint32_t textPos;
@@ -60,17 +79,6 @@ inline void storeWordChar(unsigned char c) {
 
 inline void takeWord() {
     storeWordChar(st.curChar);
-    advance();
-}
-
-// A string keeps only its first 140 characters; its length is counted in full.
-inline void storeStringChar(unsigned char c) {
-    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(c);
-    ++textPos;
-}
-
-inline void takeString() {
-    storeStringChar(st.curChar);
     advance();
 }
 
@@ -168,34 +176,50 @@ void scanWord() {
 
 inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
 
-// number -> digits [. digits] [exponent] | "$" hex | "#" [radix] digits
-void scanNumber() {
-    st.symIsNumber = true;
+// A letter after a number's digits belongs to it only where it cannot be the
+// start of a name that follows (42div, 1..BUFSIZE), or when an exponent's digit
+// or sign comes next (1E5, 1.5D3, 2E-1).
+bool suffixBelongs() {
+    unsigned char next = st.nextChar;
+    if (st.nextIsLineStart || st.digitSet.has(next) || next == '+' || next == '-') return true;
+    return !st.identChars.has(next);
+}
+
+// The characters of a "#" character code: a radix letter or "$" and its digits.
+void takeCharacterCode() {
+    takeWord();
+    unsigned char r = st.curChar;
+    if (r == 'H' || r == 'h' || r == '$') st.digitSet = st.hexDigits;
+    else if (r == 'O' || r == 'o') st.digitSet = st.octalDigits;
+    else if (r == 'B' || r == 'b') st.digitSet = st.binaryDigits;
+    takeWord();
+}
+
+// The characters of a number, from the current one on.
+void takeNumber() {
     st.digitSet = st.decimalDigits;
-    textPos = 1;
     if (st.curChar == '#') {
-        takeWord();
-        unsigned char r = st.curChar;
-        if (r == 'H' || r == 'h') st.digitSet = st.hexDigits;
-        else if (r == 'O' || r == 'o') st.digitSet = st.octalDigits;
-        else if (r == 'B' || r == 'b') st.digitSet = st.binaryDigits;
-        takeWord();
+        takeCharacterCode();
     } else if (st.curChar == '$') {
         takeWord();
         st.digitSet = st.hexDigits;
     }
-    while (inDigitSet() || st.curChar == '.') takeWord();
+    bool endsInPeriod = false;
+    while (inDigitSet() || st.curChar == '.') {
+        endsInPeriod = st.curChar == '.';
+        takeWord();
+    }
+    // After the periods of a range (1..E32SIZE) a letter always begins a name.
     unsigned char e = st.curChar;
-    if (e == 'B' || e == 'C' || e == 'D' || e == 'E' || e == 'b' || e == 'c' || e == 'd' ||
-        e == 'e') {
+    if ((e == 'B' || e == 'C' || e == 'D' || e == 'E' || e == 'b' || e == 'c' || e == 'd' ||
+         e == 'e') &&
+        !endsInPeriod && suffixBelongs()) {
         takeWord();
         if (inDigitSet() || st.curChar == '+' || st.curChar == '-') {
             takeWord();
             while (inDigitSet()) takeWord();
         }
     }
-    endWord();
-    st.symbol = symIdent;
 }
 
 [[noreturn]] void stringTooLong() {
@@ -207,23 +231,105 @@ void scanNumber() {
     endRun(statusMessage, message);
 }
 
-// string -> quote { character | quote quote } quote, with either quote character
-void scanString() {
+// A quoted piece: quote { character | quote quote } quote, with either quote
+// character. A piece wider than the output line ends the run.
+void takeQuoted() {
     unsigned char q = st.curChar;
-    textPos = 1;
+    uint32_t start = textPos;
     const CharSet& inside = q == '\'' ? sets.notSingleQuote : sets.notDoubleQuote;
-    takeString();
+    takeWord();
     for (;;) {
-        advanceWhile(inside, [](unsigned char c) { storeStringChar(c); });
-        takeString();
+        advanceWhile(inside, [](unsigned char c) { storeWordChar(c); });
+        takeWord();
         if (st.curChar != q) break;
-        takeString();
+        takeWord();
     }
-    uint32_t length = textPos - 1;
-    st.symLength = static_cast<uint8_t>(length > nameCapacity ? nameCapacity : length);
-    st.symbol = symOther;
     int32_t width = static_cast<int32_t>(st.rightMargin) - st.leftMargin + 1;
-    if (static_cast<int64_t>(length) > width) stringTooLong();
+    if (static_cast<int64_t>(textPos - start) > width) stringTooLong();
+}
+
+// "^" and one character make a control character where a name cannot follow
+// the character; otherwise "^" is a symbol of its own.
+bool controlCharacterFollows() {
+    unsigned char c = st.nextChar;
+    if (st.nextIsLineStart || c == ' ' || c == '\t') return false;
+    return !sets.nameChars.has(static_cast<unsigned char>(peekAfterNext()));
+}
+
+// After a name, ")", "]" or "^" a caret points; elsewhere it may begin a control character.
+bool caretPoints() {
+    uint8_t p = st.prevScanned;
+    if (p == symIdent) return !st.prevScannedNumber;
+    return p == symRParen || p == symRBracket || (p == symOther && st.prevScannedLast == '^');
+}
+
+// The pieces that touch the first one: quoted strings, "#" codes and control
+// characters, all one string constant.
+void takeStringPieces() {
+    for (;;) {
+        unsigned char c = st.curChar;
+        if (c == '\'' || c == '"') {
+            takeQuoted();
+        } else if (c == '#') {
+            takeNumber();
+        } else if (c == '^' && controlCharacterFollows()) {
+            takeWord();
+            takeWord();
+        } else {
+            return;
+        }
+    }
+}
+
+// number -> digits [. digits] [exponent] | "$" hex | "#" [radix] digits, and
+// the pieces of a string constant that touch a "#" code
+void scanNumber() {
+    st.symIsNumber = true;
+    textPos = 1;
+    bool characterCode = st.curChar == '#';
+    takeNumber();
+    if (characterCode) takeStringPieces();
+    endWord();
+    st.symbol = symIdent;
+}
+
+// string constant -> quoted string { quoted string | "#" code | "^" character }
+void scanString() {
+    textPos = 1;
+    takeStringPieces();
+    endWord();
+    st.symbol = symOther;
+}
+
+// "^": a control character, with the pieces that touch it, or the caret alone.
+void scanCaret() {
+    if (caretPoints() || !controlCharacterFollows()) return singleCharacter();
+    textPos = 1;
+    takeWord();
+    takeWord();
+    takeStringPieces();
+    endWord();
+    st.symbol = symOther;
+}
+
+// "%" binary digits, "&" octal digits, "&" name (a keyword used as a name), or
+// the character alone.
+void scanPrefixed() {
+    bool binary = st.curChar == '%';
+    unsigned char next = st.nextChar;
+    bool number = binary ? sets.binary.has(next) : sets.octal.has(next);
+    bool name = !binary && !number &&
+                (sets.startKind[next] == startWord || (next == '_' && hasFeature(5)));
+    if (!number && !name) return singleCharacter();
+    textPos = 1;
+    takeWord();
+    st.symIsNumber = number;
+    const CharSet& run = !number ? st.identChars : binary ? sets.binary : sets.octal;
+    advanceWhile(run, [](unsigned char c) { storeWordChar(c); });
+    endWord();
+    if (!number && st.symLength < keyLength)
+        std::memset(st.symText + 1 + st.symLength, ' ', keyLength - st.symLength);
+    st.symbol = symIdent;
 }
 
 void handOverComment(int form) {
@@ -250,6 +356,7 @@ bool scanPunctuation() {
     case '-':
         pairSymbol('-', symComment, true);
         if (st.symbol == symComment) return handOverComment(3), false;
+        pairSymbol('=', symOther, false);
         return true;
     case '{':
         st.symText[1] = '{';
@@ -263,8 +370,13 @@ bool scanPunctuation() {
         if (st.symbol == symComment) return handOverComment(2), false;
         pairSymbol('=', symOther, false);
         if (st.symbol != symOther) pairSymbol('>', symOther, false);
+        if (st.symbol != symOther) pairSymbol('<', symOther, false);
         return true;
     case '>':
+        pairSymbol('=', symOther, true);
+        if (st.symbol != symOther) pairSymbol('>', symOther, false);
+        if (st.symbol != symOther) pairSymbol('<', symOther, false);
+        return true;
     case ':':
         pairSymbol('=', symOther, true);
         return true;
@@ -283,27 +395,89 @@ bool scanPunctuation() {
     }
 }
 
+// "*", "+", "/", "@" alone, or the operators "**" "*=" "+=" "/=" "@@"; "//"
+// opens a comment that ends at the line end. Returns false when a comment was
+// handed over and scanning goes on.
+bool scanOperator() {
+    unsigned char first = st.curChar;
+    singleCharacter();
+    unsigned char c = st.curChar;
+    if (first == '/' && c == '/') {
+        st.symText[2] = '/';
+        st.symLength = 2;
+        st.symbol = symComment;
+        advance();
+        handOverComment(4);
+        return false;
+    }
+    bool pair = c == '=' ? first != '@' : c == first && (first == '*' || first == '@');
+    if (pair) {
+        st.symText[2] = static_cast<char>(c);
+        st.symLength = 2;
+        st.symbol = symOther;
+        advance();
+    }
+    return true;
+}
+
+// The last character of the symbol just scanned, before the next one replaces it.
+unsigned char lastScannedChar() {
+    if (st.symIsLong && !longSymbolText.empty()) return static_cast<unsigned char>(longSymbolText.back());
+    return st.symLength > 0 ? static_cast<unsigned char>(st.symText[st.symLength]) : 0;
+}
+
+// Two symbols that touch and that end and begin with characters of a word are
+// one word for a compiler of the wider language (a_b where "_" is no name
+// character here): they must stay touching. A number followed by a letter is two.
+void noteJoin(bool touching) {
+    st.symJoinsPrev = touching && !st.prevScannedNumber && sets.nameChars.has(st.prevScannedLast) &&
+                      st.symLength > 0 &&
+                      sets.nameChars.has(static_cast<unsigned char>(st.symText[1]));
+}
+
 } // namespace
 
 void getSymbol() {
+    st.prevScannedLast = lastScannedChar();
+    st.prevScannedNumber = st.symbol == symIdent && st.symIsNumber;
     st.prevScanned = st.symbol;
     st.symIsLong = false;
+    st.symJoinsPrev = false;
+    bool touching = true;
     for (;;) {
         StartKind kind = sets.startKind[st.curChar];
         if (kind == startBlank) {
             advanceWhile(sets.blanks, [](unsigned char) {});
+            touching = false;
             continue;
         }
         st.symLine = st.curCharLine;
         switch (kind) {
-        case startWord: return scanWord();
-        case startNumber: return scanNumber();
-        case startString: return scanString();
-        case startPunctuation:
-            if (scanPunctuation()) return;
+        case startWord: scanWord(); break;
+        case startNumber: scanNumber(); break;
+        case startString: scanString(); break;
+        case startCaret: scanCaret(); break;
+        case startPrefixed: scanPrefixed(); break;
+        case startOperator:
+            if (!scanOperator()) {
+                touching = false;
+                continue;
+            }
             break;
-        default: return singleCharacter();
+        case startPunctuation:
+            if (!scanPunctuation()) {
+                touching = false;
+                continue;
+            }
+            break;
+        default:
+            // Where "_" belongs to names, it may also begin one.
+            if (st.curChar == '_' && hasFeature(5)) scanWord();
+            else singleCharacter();
+            break;
         }
+        noteJoin(touching);
+        return;
     }
 }
 

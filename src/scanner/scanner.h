@@ -67,6 +67,19 @@ inline void advanceWhile(const CharSet& set, Take take) {
 }
 
 void fetchChar();
+// The offset in the source of the current character (of the line end for the
+// blank that stands for one).
+int64_t curCharOffset();
+// The character after the look-ahead, without consuming it: a blank at a line end.
+int peekAfterNext();
+// Puts what the source holds after the current character into the ring as it
+// stands, its line ends as line ends, and drops the blanks and line ends that
+// would end it.
+void copySourceTail();
+// Passes over a UTF-8 byte order mark at the source's start; true when there was one.
+bool passByteOrderMark();
+// "UTF-16" or "UTF-32" when the source begins with such a byte order mark.
+const char* wideTextName();
 // True when the source holds no character at all (nothing but the end of the text).
 bool sourceIsEmpty();
 void resetReader(); // start-of-run state
@@ -79,6 +92,11 @@ void restoreSlice(const char* slot, int16_t start);
 
 // Comments and directives.
 void copyComment(int form);
+// The result check learns what the directives of the comment just copied
+// dropped: suppressed text that ends here, compressed output from here on.
+void noteCommentEnd();
+// At the end of the text: output suppressed up to here.
+void closeCheckNotes();
 void skipComment(int form);
 void commentChar();
 // commentChar that tells whether it copied: false when it broke the line at the
@@ -87,3 +105,7 @@ bool commentCharCopied();
 void passCompilerDirective();
 void readDirectives();
 void readNumbers(int count, int16_t* values);
+// A default directive list ("[A8]", "[W1,100]", a few directives at most): its
+// settings hold as if the source began with a comment holding it; nothing of it
+// is written. Called after the defaults are set, before the source is read.
+void presetDirectives(std::string_view list);

@@ -1,0 +1,86 @@
+// Whole files at once: a file or standard input read into memory, bytes
+// written to the standard streams with the failure told, and a file replaced
+// by new bytes through the same steps that replace a run's result file.
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/system.h"
+
+namespace {
+
+// Appends everything the descriptor holds; 0 or the errno.
+int readAll(int fd, std::string& bytes) {
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return 0;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// Writes all of bytes; 0 or the errno.
+int writeAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    size_t size = bytes.size();
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+int platformReadFile(const std::string& name, std::string& bytes) {
+    bytes.clear();
+    int fd = -1;
+    do {
+        fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    int err = readAll(fd, bytes);
+    close(fd);
+    return err;
+}
+
+int platformReadStandardInput(std::string& bytes) {
+    bytes.clear();
+    return readAll(0, bytes);
+}
+
+int platformWriteStandardOutput(std::string_view bytes) {
+    return writeAll(1, bytes);
+}
+int platformWriteStandardError(std::string_view bytes) {
+    return writeAll(2, bytes);
+}
+
+// The replacement is a run of its own in the platform layer: the result is
+// opened, written and committed as any result is, and a failure that ends it
+// is caught here, with its report held in memory for the caller.
+int platformReplaceFile(const std::string& name, std::string_view bytes, std::string& errors) {
+    MemoryStreams console;
+    platformBeginRun(&console, {}, "");
+    int status = statusOk;
+    try {
+        resultOpen(name);
+        resultText(bytes);
+    } catch (const RunEnd& end) {
+        status = end.status;
+    }
+    status = platformFinishRun(status, nullptr);
+    errors += console.errors;
+    return status;
+}

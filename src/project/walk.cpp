@@ -1,0 +1,94 @@
+// The walk over the paths of a project form: which files it formats.
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/system.h"
+#include "project/project.h"
+
+namespace {
+
+using FileId = std::pair<uint64_t, uint64_t>; // device, inode
+
+struct Walk {
+    WalkResult result;
+    std::set<FileId> seen; // a file or directory met twice is taken once
+};
+
+// A line for standard error about a path.
+std::string problem(const std::string& name, const char* reason) {
+    return "pasindent: " + name + ": " + reason + "\n";
+}
+
+// A directory's entry: "name" in ".", no doubled "/" after a typed "dir/".
+std::string childPath(const std::string& dir, const std::string& name) {
+    if (dir == ".") return name;
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// True the first time the walk meets this file or directory.
+bool firstVisit(Walk& walk, const PathFacts& facts) {
+    return walk.seen.insert(FileId{facts.device, facts.inode}).second;
+}
+
+// A directory: its Pascal files and its subdirectories, by name; hidden
+// directories and symbolic links are passed over.
+void walkDirectory(Walk& walk, const std::string& dir) {
+    std::vector<std::string> names;
+    int err = platformListDirectory(dir, names);
+    if (err != 0) {
+        walk.result.problems.push_back(problem(dir, std::strerror(err)));
+        return;
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string path = childPath(dir, name);
+        PathFacts facts = platformPathFacts(path, false);
+        if (facts.kind == pathDirectory && name[0] != '.' && firstVisit(walk, facts))
+            walkDirectory(walk, path);
+        else if (facts.kind == pathRegular && isPascalFileName(name) && firstVisit(walk, facts))
+            walk.result.files.push_back(path);
+    }
+}
+
+} // namespace
+
+bool isPascalFileName(std::string_view name) {
+    static const char* const extensions[] = {".pas", ".pp", ".p", ".inc", ".dpr", ".lpr"};
+    for (const char* extension : extensions) {
+        size_t length = std::strlen(extension);
+        if (name.size() <= length) continue;
+        std::string_view tail = name.substr(name.size() - length);
+        bool same = true;
+        for (size_t i = 0; i < length; ++i) {
+            char c = tail[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            same = same && c == extension[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+// A named path is taken as it is, links followed: a file of any name, or a
+// directory to walk.
+WalkResult walkPaths(const std::vector<std::string>& paths) {
+    Walk walk;
+    for (const std::string& path : paths) {
+        PathFacts facts = platformPathFacts(path, true);
+        if (facts.kind == pathMissing)
+            walk.result.problems.push_back(problem(path, std::strerror(facts.error)));
+        else if (facts.kind == pathDirectory && firstVisit(walk, facts))
+            walkDirectory(walk, path);
+        else if (facts.kind == pathRegular && firstVisit(walk, facts))
+            walk.result.files.push_back(path);
+        else if (facts.kind == pathOther)
+            walk.result.problems.push_back(problem(path, "not a regular file or a directory"));
+    }
+    return walk.result;
+}

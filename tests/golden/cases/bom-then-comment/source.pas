@@ -1,0 +1,4 @@
+﻿{ first }
+program p;
+begin
+end.

@@ -1,0 +1,5 @@
+﻿{[I 2]}
+program p;
+begin
+x := 1
+end.

@@ -1,0 +1,4 @@
+﻿unit u;
+interface
+implementation
+end.

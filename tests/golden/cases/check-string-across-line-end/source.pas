@@ -1,0 +1,5 @@
+program p;
+begin
+s := 'one
+two'
+end.

@@ -1,0 +1,4 @@
+program ctl;
+begin
+s := 'abc';x:=1 { bell }
+end.

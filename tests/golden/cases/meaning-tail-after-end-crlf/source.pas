@@ -1,0 +1,5 @@
+program tail;
+begin
+end. // done
+{$ENDIF}
+

@@ -1,0 +1,4 @@
+program tail;
+begin
+end.
+{$ENDIF}
