@@ -65,7 +65,11 @@ bool endsWithMessage(const MemoryStreams& memory) {
     std::string_view line = lastLine(memory.output);
     for (std::string_view message : messages)
         if (line.ends_with(message)) return true;
-    return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos;
+    // Stopped early, or the result check found the result's symbols parting
+    // from the source's and kept nothing.
+    return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos ||
+           memory.errors.find(" *** Formatting would change the program's symbols at line ") !=
+               std::string::npos;
 }
 
 bool tokenCheckWanted() {
@@ -87,6 +91,9 @@ void checkTokens(const std::string& source, const MemoryStreams& memory) {
 
 void checkRun(int status, int version, bool prefixed, const std::string& source,
               const MemoryStreams& memory) {
+    // UTF-16 and UTF-32 text is refused before anything is read.
+    bool wideText = memory.errors.ends_with(" text is not supported; convert it to UTF-8\n");
+    if (status == statusFileError && wideText && memory.output.empty()) return;
     if (status != statusOk && status != statusMessage)
         fault("status", "status " + std::to_string(status), source, memory);
     if (status == statusMessage) {

@@ -241,7 +241,9 @@ const OutputCase outputCases[] = {
      "\n(*[F-]*)\n x:=1;\n (*[F+]*) y\n"},
     {"VerbatimAfterOutputOff", "(*[D-]*) x (*[F-]*) y (*[F+]*) z", "\n(*[D*)-]*) y (*[F+]*) z\n"},
     {"CompressedCopiesTheRestOfItsComment", "(*[C+]*) x", "\n(*[C+]*) x\n"},
-    {"CompressedJoinsTheLinesOfItsComment", "(*[C+]\nrest*) x", "\n(*[C+]rest*) x\n"},
+    {"CompressedJoinsTheLinesOfItsComment", "(*[C+]\nrest*) x", "\n(*[C+] rest*) x\n"},
+    {"CompressedKeepsBlanksAtTheMargin", "(*[C+]" + std::string(66, 'a') + " b c*) x",
+     "\n(*[C+]" + std::string(66, 'a') + " b c*)\nx\n"},
     {"CompressedDropsLaterComments", "(*[C+]*) x {c} y", "\n(*[C+]*) x y\n"},
 };
 

@@ -63,7 +63,7 @@ const TokenCase tokenCases[] = {
     {"{[I 2} x ] } y", 4, "[y]"},
     {"{$R+} {$X [I 2]} z", 4, "[z]"},
     {"END.. end .) END {c} ..", 4, "[END][.][.][end][.][)][END][..]"},
-    {"a\x0c" "b\x1a c", 4, "[ab]"},
+    {"a\x0c" "b\x1a c", 4, "[a][b]"},
 };
 
 TEST(TestTokenizer, ReadsSymbolsAsTheScannerDoes) {

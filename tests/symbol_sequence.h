@@ -5,9 +5,10 @@
 // comments after END and the closing period.
 //
 // The tokenizer reads the source as the program's reader delivers it: a line
-// ends at CR LF, CR or LF; code 26 ends the text; control characters other than
-// the tabulator are dropped; every line comes as a line-start blank, its
-// characters and a line-end blank. Symbols are identifiers and keywords,
+// ends at CR LF, CR or LF; code 26 ends the text; every other character is
+// delivered, and control characters outside strings and comments separate
+// symbols like blanks; every line comes as a line-start blank, its characters
+// and a line-end blank. Symbols are identifiers and keywords,
 // numbers in the scanner's forms, strings in either quote with doubled quotes,
 // and the one- and two-character symbols. Comments of the four forms are
 // skipped, with the closing rules of the dialect, and the directive list at a
@@ -71,7 +72,7 @@ inline Delivered deliver(std::string_view text) {
             put('\n', i);
             lineOpen = false;
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c >= 32 || c == '\t') {
+        } else {
             put(static_cast<char>(c), i);
         }
     }
@@ -97,7 +98,7 @@ struct Scanner {
 
 inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool isBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= ' '; }
 inline bool underscoreInWords(int version) { return version >= 2 && version <= 4; }
 inline bool ownClosers(int version) { return version >= 2 && version <= 4; }
 

@@ -124,6 +124,9 @@ namespace {
 // were passed over: the caller then tests the new current character, which may
 // be the closer, before it is copied.
 bool breakFullLine() {
+    // Compressed output makes no line break here: dropping the blanks would
+    // glue the comment's words together, so the text runs on.
+    if (!st.layoutOn) return true;
     if (st.inLineComment) {
         // A comment that must stay on its line runs on past the margin.
         if (!isBlank(st.curChar)) return true;
@@ -154,7 +157,10 @@ bool commentCharCopied() {
     if (st.outputOn) {
         if (st.column > st.rightMargin && !st.atLineStart && !breakFullLine()) return false;
         if (st.atLineStart) {
-            lineAtLeftMargin();
+            // In compressed output the comment's lines are joined: one blank
+            // stands for the line end, so that no two words become one.
+            if (st.layoutOn) lineAtLeftMargin();
+            else putChar(' ');
             advance();
             // The next line is copied from its first character on; only the
             // line-start blank is passed over, never a character of the line.
