@@ -63,7 +63,7 @@ fuzz-corpus: fuzz-build
 # log is kept in build-fuzz/smoke.log and shown when it finds a fault. The
 # target's token check (PASINDENT_FUZZ_TOKENS) stays off here until the
 # formatter keeps every token of the wider compilers; make fuzz runs it.
-FUZZ_SMOKE_TOKENS ?= 0
+FUZZ_SMOKE_TOKENS ?= 1
 fuzz-smoke: fuzz-corpus
 	@echo "fuzz: seed $(FUZZ_SEED), $(FUZZ_RUNS) runs over fuzz/corpus and fuzz/regressions"
 	@PASINDENT_FUZZ_TOKENS=$(FUZZ_SMOKE_TOKENS) \
