@@ -61,8 +61,7 @@ fuzz-corpus: fuzz-build
 
 # Part of make test: a fixed seed and a bounded number of runs. The fuzzer's
 # log is kept in build-fuzz/smoke.log and shown when it finds a fault. The
-# target's token check (PASINDENT_FUZZ_TOKENS) stays off here until the
-# formatter keeps every token of the wider compilers; make fuzz runs it.
+# target's own token check (PASINDENT_FUZZ_TOKENS) runs too.
 FUZZ_SMOKE_TOKENS ?= 1
 fuzz-smoke: fuzz-corpus
 	@echo "fuzz: seed $(FUZZ_SEED), $(FUZZ_RUNS) runs over fuzz/corpus and fuzz/regressions"
