@@ -16,6 +16,7 @@
 #                 fuzz/corpus-extended too)
 #   make install  PREFIX=/usr/local DESTDIR=
 #   make bench    optimised build, then speed and memory beside ptop and cat (bench/README.md)
+#   make bench-tokens  the token check's speed over Debian's fpc-source-3.2.2
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -29,7 +30,7 @@ FUZZER = $(if $(filter 1,$(FUZZ_EXTENDED)),$(FUZZER_EXTENDED),$(FUZZER_CLASSIC))
 FUZZ_CORPUS = build-fuzz/$(if $(filter 1,$(FUZZ_EXTENDED)),corpus-extended,corpus)
 FUZZ_FLAGS = -timeout=5 -max_len=4096 -artifact_prefix=build-fuzz/artifacts/
 
-.PHONY: all test install demo fuzz fuzz-build fuzz-corpus fuzz-smoke slow bench clean
+.PHONY: all test install demo fuzz fuzz-build fuzz-corpus fuzz-smoke slow bench bench-tokens clean
 
 all:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPASINDENT_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -70,9 +71,8 @@ fuzz-corpus: fuzz-build
 
 # Part of make test: a fixed seed and a bounded number of runs. The fuzzer's
 # log is kept in build-fuzz/smoke.log and shown when it finds a fault. The
-# target's token check (PASINDENT_FUZZ_TOKENS) stays off here until the
-# formatter keeps every token of the wider compilers; make fuzz runs it.
-FUZZ_SMOKE_TOKENS ?= 0
+# target's own token check (PASINDENT_FUZZ_TOKENS) runs too.
+FUZZ_SMOKE_TOKENS ?= 1
 fuzz-smoke: fuzz-corpus
 	@echo "fuzz: seed $(FUZZ_SEED), $(FUZZ_RUNS) runs over fuzz/corpus and fuzz/regressions"
 	@PASINDENT_FUZZ_TOKENS=$(FUZZ_SMOKE_TOKENS) \
@@ -97,6 +97,10 @@ install: all
 
 bench: all
 	bash bench/run
+
+bench-tokens: all
+	cmake --build build -j $(JOBS) --target token_check_bench
+	./build/token_check_bench /usr/share/fpcsrc/3.2.2
 
 clean:
 	rm -rf build build-asan build-fuzz build-slow

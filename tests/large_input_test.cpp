@@ -3,7 +3,8 @@
 // source whose result is more than 2^31 characters, streamed through pipes in
 // constant memory with an exact length and a correct head and tail; and every
 // Pascal file of Debian's fpc-source package, each within a time limit, with no
-// crash, no sanitizer report and every symbol kept where the check applies.
+// crash, no sanitizer report, every symbol kept where the check applies, and
+// every result that formats a fixed point (formatted again, it stays).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,19 +196,46 @@ struct FpcTally {
     std::vector<std::string> faults;
 };
 
-// One file: the program under a time limit, its result in the scratch directory.
-void formatOneFile(const fs::path& file, const fs::path& scratch, size_t index, FpcTally& tally) {
-    fs::path result = scratch / ("r" + std::to_string(index));
-    fs::path errors = scratch / ("e" + std::to_string(index));
+struct FileRun {
+    child::End end;
+    std::string result;
+    std::string errors;
+};
+
+// The program on one file under a time limit, its result in the scratch directory.
+FileRun runOnFile(const fs::path& file, const fs::path& scratch, const std::string& tag) {
+    fs::path result = scratch / ("r" + tag);
+    fs::path errors = scratch / ("e" + tag);
     child::Setup setup;
     setup.program = "/usr/bin/timeout";
     setup.args = {"-s", "KILL", "10", PASINDENT_BINARY, "--", file.string(), result.string()};
     setup.stderrPath = errors.string();
-    child::End end = child::run(setup);
-    std::string err = child::readFile(errors);
-    std::string out = child::readFile(result);
+    FileRun run{child::run(setup), "", ""};
+    run.errors = child::readFile(errors);
+    run.result = child::readFile(result);
     fs::remove(errors);
     fs::remove(result);
+    return run;
+}
+
+// A result formatted again must come out the same.
+std::string fixedPointFault(const std::string& out, const fs::path& scratch, size_t index) {
+    fs::path first = scratch / ("f" + std::to_string(index) + ".pas");
+    child::writeFile(first, out);
+    FileRun again = runOnFile(first, scratch, std::to_string(index) + "b");
+    fs::remove(first);
+    if (!again.end.exited || again.end.code != 0)
+        return "formatted again: status " + std::to_string(again.end.code) + ": " + again.errors;
+    return again.result == out ? "" : "formatted again, the result changes";
+}
+
+// One file: formatted, its symbols checked, and its result formatted again (a
+// fixed point).
+void formatOneFile(const fs::path& file, const fs::path& scratch, size_t index, FpcTally& tally) {
+    FileRun run = runOnFile(file, scratch, std::to_string(index));
+    const child::End& end = run.end;
+    const std::string& err = run.errors;
+    const std::string& out = run.result;
 
     std::string fault;
     if (!end.exited || end.code == 137 || end.code == 124)
@@ -222,6 +250,7 @@ void formatOneFile(const fs::path& file, const fs::path& scratch, size_t index, 
         symbols::Verdict verdict = symbols::checkSymbols(scan, out, 4);
         checked = verdict.applies;
         fault = verdict.fault;
+        if (fault.empty()) fault = fixedPointFault(out, scratch, index);
     }
     std::lock_guard<std::mutex> hold(tally.lock);
     ++tally.files;

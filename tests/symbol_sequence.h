@@ -290,7 +290,7 @@ inline void scanOne(Scanner& s) {
     s.start = s.offset();
     char c = s.cur();
     char n = s.peek();
-    if (isLetter(c)) {
+    if (isLetter(c) || (c == '_' && underscoreInWords(s.version))) {
         scanWord(s, text);
     } else if (isDigit(c) || c == '#' || c == '$') {
         scanNumber(s, text);
@@ -320,9 +320,23 @@ inline void scanOne(Scanner& s) {
         takePair(s, text, '.');
     } else if (c == '<') {
         take(s, text);
-        if (s.cur() == '=' || s.cur() == '>') take(s, text);
-    } else if (c == '>' || c == ':') {
+        if (s.cur() == '=' || s.cur() == '>' || s.cur() == '<') take(s, text);
+    } else if (c == '>') {
+        take(s, text);
+        if (s.cur() == '=' || s.cur() == '>' || s.cur() == '<') take(s, text);
+    } else if (c == ':') {
         takePair(s, text, '=');
+    } else if ((c == '*' && (n == '*' || n == '=')) || ((c == '+' || c == '-' || c == '/') && n == '=') ||
+               (c == '@' && n == '@')) {
+        take(s, text);
+        take(s, text);
+    } else if ((c == '%' && (n == '0' || n == '1')) || (c == '&' && n >= '0' && n <= '7')) {
+        take(s, text);
+        char first = '0', last = c == '%' ? '1' : '7';
+        while (!s.atEnd() && s.cur() >= first && s.cur() <= last) take(s, text);
+    } else if (c == '&' && (isLetter(n) || (n == '_' && underscoreInWords(s.version)))) {
+        take(s, text);
+        scanWord(s, text);
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {

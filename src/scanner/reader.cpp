@@ -258,6 +258,9 @@ void tailChar(TailCopy& tail, int c) {
 
 void copySourceTail() {
     TailCopy tail;
+    // Right after the closing period, a ")" or "." would read back as one
+    // symbol with it (".)" or ".."): a blank keeps them apart.
+    if (!st.atLineStart && (st.curChar == ')' || st.curChar == '.')) putChar(' ');
     if (st.atLineStart) {
         tailChar(tail, '\n');
     } else {

@@ -437,13 +437,20 @@ unsigned char lastScannedChar() {
     return st.symLength > 0 ? static_cast<unsigned char>(st.symText[st.symLength]) : 0;
 }
 
-// Two symbols that touch and that end and begin with characters of a word are
-// one word for a compiler of the wider language (a_b where "_" is no name
-// character here): they must stay touching. A number followed by a letter is two.
+// Two symbols that touch in the source and that a compiler of the wider
+// language reads across must stay touching: characters of a word on both
+// sides (a_b where "_" is no name character here, #herwise, #B050), except a
+// number's last digit before a name's first letter (12AB is two words there
+// too); and a number's period before ")" or "." (2.) is 2 and ".)").
 void noteJoin(bool touching) {
-    st.symJoinsPrev = touching && !st.prevScannedNumber && sets.nameChars.has(st.prevScannedLast) &&
-                      st.symLength > 0 &&
-                      sets.nameChars.has(static_cast<unsigned char>(st.symText[1]));
+    if (!touching || st.symLength == 0) return;
+    unsigned char last = st.prevScannedLast;
+    unsigned char first = static_cast<unsigned char>(st.symText[1]);
+    bool digitThenName = last >= '0' && last <= '9' && !(first >= '0' && first <= '9');
+    if (sets.nameChars.has(last) && sets.nameChars.has(first))
+        st.symJoinsPrev = !(st.prevScannedNumber && digitThenName);
+    else if (st.prevScannedNumber && last == '.')
+        st.symJoinsPrev = first == ')' || first == '.';
 }
 
 } // namespace
