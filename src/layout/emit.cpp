@@ -102,6 +102,9 @@ void emitSymbol() {
     st.prevSymbol = st.symbol;
     if (length > 0) {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);
+        // A NUL (in a character code "#" NUL) would read as nothing written:
+        // another control character, which glues the same way, stands for it.
+        if (st.lastPut == 0) st.lastPut = 1;
         st.lastPutNumber = st.symbol == symIdent && st.symIsNumber;
         st.lastPutName = st.symbol != symOther;
         unsigned char head = static_cast<unsigned char>(text[0]);
