@@ -155,7 +155,7 @@ bool formatWiderHeading(NameBuffer& name, bool blankLines) {
 }
 
 void formatMethodHeading() {
-    NameBuffer name;
+    NameBuffer name{};
     formatWiderHeading(name, false);
 }
 
@@ -181,7 +181,7 @@ void formatTypeDirectives() {
 // routine -> heading [block ";"]
 void formatWiderRoutine() {
     enterNesting();
-    NameBuffer name;
+    NameBuffer name{};
     if (formatWiderHeading(name, true)) {
         ++wider.routineDepth;
         stepIn();
@@ -198,6 +198,6 @@ void formatWiderRoutine() {
 }
 
 void formatWiderRoutineHeading() {
-    NameBuffer name;
+    NameBuffer name{};
     formatWiderHeading(name, true);
 }
