@@ -192,6 +192,7 @@ struct FormatterState {
     bool lastPutPiece;      // ... a string constant or a piece of one
     bool freshLine;         // nothing put since the last line break
     bool inLineComment;     // copying a comment that is never broken at the margin
+    bool lineEndCloses;     // ... one that ends at its line end
     int64_t commentFirstCell; // the first cell put for the comment being copied
     // What the result check is told of directives: where the comment being
     // copied begins in the source, where suppressed output began, and what
