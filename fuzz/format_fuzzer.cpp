@@ -7,6 +7,12 @@
 // keep every symbol of the source; formatted to the end under no directive at
 // all, the result must hold the source's tokens as the token check reads them
 // (unless PASINDENT_FUZZ_TOKENS is 0).
+//
+// Built with PASINDENT_FUZZ_EXTENDED (the target format_fuzzer_extended) it
+// formats every input with --extended: the wider grammar reads the wider
+// language, so its runs are judged by the token check, and the fallback's
+// notes of the lines it copied may stand on standard error of a run that
+// succeeds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +95,28 @@ void checkTokens(const std::string& source, const MemoryStreams& memory) {
         fault("tokens differ", "from source line " + std::to_string(line), source, memory);
 }
 
+#ifdef PASINDENT_FUZZ_EXTENDED
+constexpr bool extended = true;
+#else
+constexpr bool extended = false;
+#endif
+
+// Every line of `errors` is a note of the wider grammar's fallback.
+bool onlyCopyNotes(const std::string& errors) {
+    size_t at = 0;
+    while (at < errors.size()) {
+        size_t end = errors.find('\n', at);
+        if (end == std::string::npos) return false;
+        std::string_view line(errors.data() + at, end - at);
+        bool note = (line.starts_with(" *** Line ") || line.starts_with(" *** Lines ")) &&
+                    line.find(" copied as ") != std::string_view::npos &&
+                    line.ends_with("\" there.");
+        if (!note) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 void checkRun(int status, int version, bool prefixed, const std::string& source,
               const MemoryStreams& memory) {
     // UTF-16 and UTF-32 text is refused before anything is read.
@@ -100,10 +128,13 @@ void checkRun(int status, int version, bool prefixed, const std::string& source,
         if (!endsWithMessage(memory)) fault("status 1 without a message", "", source, memory);
         return;
     }
-    if (!memory.errors.empty()) fault("status 0 with standard error", "", source, memory);
+    if (!memory.errors.empty() && !(extended && onlyCopyNotes(memory.errors)))
+        fault("status 0 with standard error", "", source, memory);
     symbols::SymbolScan scan = symbols::scanSymbols(source, version);
-    symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
-    if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
+    if (!extended) {
+        symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
+        if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
+    }
     if (!prefixed && scan.directives.empty()) checkTokens(source, memory);
 }
 
@@ -119,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryStreams memory;
     memory.input = source;
     std::vector<std::string> args = {"/VERSION:" + std::to_string(version)};
+    if (extended) args.insert(args.begin(), "--extended");
     int status = runPasindent(args, &memory);
     checkRun(status, version, prefix != 0, source, memory);
 

@@ -5,35 +5,15 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "nesting_cases.h"
 
 namespace {
 
-std::string repeat(const std::string& text, int times) {
-    std::string all;
-    all.reserve(text.size() * static_cast<size_t>(times));
-    for (int i = 0; i < times; ++i) all += text;
-    return all;
-}
-
-struct NestingCase {
-    const char* what;
-    std::string open;  // one level's opening text
-    std::string close; // one level's closing text
-    std::string inner; // what the deepest level holds
-    std::string head;
-    std::string tail;
-};
-
-const NestingCase nestingCases[] = {
-    {"compound statements", "begin ", " end", "x", "program p;\nbegin ", " end.\n"},
-    {"if statements", "if a then ", "", "x", "program p;\nbegin ", " end.\n"},
-    {"routines", "procedure q; ", " begin end;", "", "program p;\n", " begin end.\n"},
-    {"records", "r: record ", " end;", "x: integer;", "program p;\ntype t = record ",
-     " end;\nbegin end.\n"},
-};
+using nesting::NestingCase;
+const auto& nestingCases = nesting::cases;
 
 int formatNested(const NestingCase& c, int depth, MemoryStreams& memory) {
-    std::string source = c.head + repeat(c.open, depth) + c.inner + repeat(c.close, depth) + c.tail;
+    std::string source = nesting::nestedSource(c, depth);
     memory.input = source;
     return runPasindent({}, &memory);
 }

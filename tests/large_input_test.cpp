@@ -3,15 +3,18 @@
 // source whose result is more than 2^31 characters, streamed through pipes in
 // constant memory with an exact length and a correct head and tail; and every
 // Pascal file of Debian's fpc-source package, each within a time limit, with no
-// crash, no sanitizer report and every symbol kept where the check applies.
+// crash, no sanitizer report, every symbol kept where the check applies, and
+// every result that formats a fixed point (formatted again, it stays).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +31,9 @@ namespace {
 
 constexpr bool sanitized = slow::sanitizedBuild;
 
-bool slowRunsWanted() { return slow::runsWanted(); }
+bool slowRunsWanted() {
+    return slow::runsWanted();
+}
 
 // ------------------------------------------------------------ the stream
 
@@ -171,8 +176,10 @@ std::string messageKind(const std::string& errors, const std::string& result) {
     bool inNumber = false;
     for (char ch : line) {
         bool digit = ch >= '0' && ch <= '9';
-        if (!digit) kind += ch;
-        else if (!inNumber) kind += 'N';
+        if (!digit)
+            kind += ch;
+        else if (!inNumber)
+            kind += 'N';
         inNumber = digit;
     }
     size_t cut = kind.find(" *** ");
@@ -189,37 +196,193 @@ struct FpcTally {
     std::vector<std::string> faults;
 };
 
-// One file: the program under a time limit, its result in the scratch directory.
-void formatOneFile(const fs::path& file, const fs::path& scratch, size_t index, FpcTally& tally) {
-    fs::path result = scratch / ("r" + std::to_string(index));
-    fs::path errors = scratch / ("e" + std::to_string(index));
+struct FileRun {
+    child::End end;
+    std::string result;
+    std::string errors;
+};
+
+// The program on one file under a time limit, its result in the scratch directory.
+FileRun runOnFile(const fs::path& file, const fs::path& scratch, const std::string& tag) {
+    fs::path result = scratch / ("r" + tag);
+    fs::path errors = scratch / ("e" + tag);
     child::Setup setup;
     setup.program = "/usr/bin/timeout";
     setup.args = {"-s", "KILL", "10", PASINDENT_BINARY, "--", file.string(), result.string()};
     setup.stderrPath = errors.string();
-    child::End end = child::run(setup);
-    std::string err = child::readFile(errors);
-    std::string out = child::readFile(result);
+    FileRun run{child::run(setup), "", ""};
+    run.errors = child::readFile(errors);
+    run.result = child::readFile(result);
     fs::remove(errors);
     fs::remove(result);
+    return run;
+}
+
+// A result formatted again must come out the same.
+std::string fixedPointFault(const std::string& out, const fs::path& scratch, size_t index) {
+    fs::path first = scratch / ("f" + std::to_string(index) + ".pas");
+    child::writeFile(first, out);
+    FileRun again = runOnFile(first, scratch, std::to_string(index) + "b");
+    fs::remove(first);
+    if (!again.end.exited || again.end.code != 0)
+        return "formatted again: status " + std::to_string(again.end.code) + ": " + again.errors;
+    return again.result == out ? "" : "formatted again, the result changes";
+}
+
+// One file: formatted, its symbols checked, and its result formatted again (a
+// fixed point).
+void formatOneFile(const fs::path& file, const fs::path& scratch, size_t index, FpcTally& tally) {
+    FileRun run = runOnFile(file, scratch, std::to_string(index));
+    const child::End& end = run.end;
+    const std::string& err = run.errors;
+    const std::string& out = run.result;
 
     std::string fault;
-    if (!end.exited || end.code == 137 || end.code == 124) fault = "no end within 10 s";
-    else if (hasSanitizerReport(err)) fault = "sanitizer: " + err.substr(0, 300);
-    else if (end.code != 0 && end.code != 1) fault = "status " + std::to_string(end.code) + ": " + err;
+    if (!end.exited || end.code == 137 || end.code == 124)
+        fault = "no end within 10 s";
+    else if (hasSanitizerReport(err))
+        fault = "sanitizer: " + err.substr(0, 300);
+    else if (end.code != 0 && end.code != 1)
+        fault = "status " + std::to_string(end.code) + ": " + err;
     bool checked = false;
     if (fault.empty() && end.code == 0) {
         symbols::SymbolScan scan = symbols::scanSymbols(child::readFile(file), 4);
         symbols::Verdict verdict = symbols::checkSymbols(scan, out, 4);
         checked = verdict.applies;
         fault = verdict.fault;
+        if (fault.empty()) fault = fixedPointFault(out, scratch, index);
     }
     std::lock_guard<std::mutex> hold(tally.lock);
     ++tally.files;
-    if (!fault.empty()) tally.faults.push_back(file.string() + ": " + fault);
-    else if (end.code == 0) ++tally.reachedEnd;
-    else ++tally.stopped[messageKind(err, out)];
+    if (!fault.empty())
+        tally.faults.push_back(file.string() + ": " + fault);
+    else if (end.code == 0)
+        ++tally.reachedEnd;
+    else
+        ++tally.stopped[messageKind(err, out)];
     if (checked && fault.empty()) ++tally.symbolsChecked;
+}
+
+// ------------------------------------------------------------ --extended
+
+struct ExtendedTally {
+    std::mutex lock;
+    size_t files = 0;
+    size_t formatted = 0;
+    size_t lines = 0;       // lines of the files formatted
+    size_t copiedLines = 0; // lines the fallback copied as they stand
+    size_t notFixed = 0;    // results that a second run changes
+    std::map<std::string, size_t> refused;
+    std::vector<std::string> faults;
+    std::vector<std::string> notFixedFiles;
+};
+
+// The lines that the fallback's notes name: "Line N copied" or "Lines N-M copied".
+size_t copiedLineCount(const std::string& errors, std::string& unexpected) {
+    size_t count = 0;
+    std::istringstream in(errors);
+    for (std::string line; std::getline(in, line);) {
+        long first = 0, last = 0;
+        if (std::sscanf(line.c_str(), " *** Lines %ld-%ld copied", &first, &last) == 2 ||
+            (std::sscanf(line.c_str(), " *** Line %ld copied", &first) == 1 && (last = first)))
+            count += static_cast<size_t>(last - first + 1);
+        else
+            unexpected = line;
+    }
+    return count;
+}
+
+// One file with --extended, and its result formatted once more.
+void formatOneFileExtended(const fs::path& file, const fs::path& scratch, size_t index,
+                           ExtendedTally& tally) {
+    auto run = [&](const fs::path& source, const fs::path& result, std::string& err) {
+        fs::path errors = scratch / ("e" + std::to_string(index));
+        child::Setup setup;
+        setup.program = "/usr/bin/timeout";
+        setup.args = {"-s", "KILL",          "10",           PASINDENT_BINARY, "--extended",
+                      "--", source.string(), result.string()};
+        setup.stderrPath = errors.string();
+        child::End end = child::run(setup);
+        err = child::readFile(errors);
+        fs::remove(errors);
+        return end;
+    };
+    fs::path result = scratch / ("r" + std::to_string(index));
+    fs::path again = scratch / ("a" + std::to_string(index));
+    std::string err, unexpected, againErr;
+    child::End end = run(file, result, err);
+    std::string fault;
+    if (!end.exited || end.code == 137 || end.code == 124)
+        fault = "no end within 10 s";
+    else if (hasSanitizerReport(err))
+        fault = "sanitizer: " + err.substr(0, 300);
+    else if (end.code != 0 && end.code != 1)
+        fault = "status " + std::to_string(end.code) + ": " + err;
+    size_t copied = end.code == 0 ? copiedLineCount(err, unexpected) : 0;
+    if (fault.empty() && !unexpected.empty()) fault = "standard error: " + unexpected;
+    bool fixed = true;
+    if (fault.empty() && end.code == 0) {
+        child::End second = run(result, again, againErr);
+        fixed =
+            second.exited && second.code == 0 && child::readFile(again) == child::readFile(result);
+    }
+    std::string out = end.code == 1 ? child::readFile(result) : "";
+    std::string source = end.code == 0 ? child::readFile(file) : "";
+    size_t lines = static_cast<size_t>(std::count(source.begin(), source.end(), '\n'));
+    fs::remove(result);
+    fs::remove(again);
+    std::lock_guard<std::mutex> hold(tally.lock);
+    ++tally.files;
+    if (!fault.empty()) {
+        tally.faults.push_back(file.string() + ": " + fault);
+        return;
+    }
+    if (end.code != 0) {
+        ++tally.refused[messageKind(err, out)];
+        return;
+    }
+    ++tally.formatted;
+    tally.lines += lines;
+    tally.copiedLines += copied;
+    if (!fixed) {
+        ++tally.notFixed;
+        tally.notFixedFiles.push_back(file.string());
+    }
+}
+
+// Every Pascal file of fpc-source with --extended: no crash, hang or fault,
+// standard error only for the fallback's notes of a run that succeeds. The
+// figures (formatted, copied by the fallback, fixed points) are shown.
+TEST(SlowFpcSourceExtended, EveryFileFormatsWithoutFault) {
+    if (!slowRunsWanted()) GTEST_SKIP() << "a long run: set PASINDENT_SLOW=1 (make slow)";
+    std::vector<fs::path> files = pascalFiles(fpcSourceRoot);
+    if (files.empty()) GTEST_SKIP() << "Debian's fpc-source-3.2.2 is not installed";
+    child::TempDir scratch;
+    ExtendedTally tally;
+    std::atomic<size_t> next{0};
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < files.size(); i = next++)
+                formatOneFileExtended(files[i], scratch.path(), i, tally);
+        });
+    for (std::thread& t : pool) t.join();
+
+    std::cout << "fpc-source --extended: " << tally.files << " files, " << tally.formatted
+              << " formatted (" << tally.formatted * 1000 / std::max<size_t>(tally.files, 1) / 10.0
+              << " %), the fallback copied " << tally.copiedLines << " of their " << tally.lines
+              << " lines, " << tally.notFixed << " not fixed points, " << tally.faults.size()
+              << " faults\n";
+    for (const auto& [kind, count] : tally.refused)
+        std::cout << "  refused: " << count << " x \"" << kind << "\"\n";
+    for (const std::string& f : tally.notFixedFiles)
+        std::cout << "  not a fixed point: " << f << "\n";
+    RecordProperty("formatted", std::to_string(tally.formatted));
+    RecordProperty("copied_lines", std::to_string(tally.copiedLines));
+    EXPECT_EQ(tally.files, files.size());
+    for (size_t i = 0; i < tally.faults.size() && i < 20; ++i) ADD_FAILURE() << tally.faults[i];
+    EXPECT_EQ(tally.faults.size(), 0u);
 }
 
 TEST(SlowFpcSource, EveryFileFormatsWithoutFault) {

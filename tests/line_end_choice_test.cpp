@@ -10,22 +10,13 @@
 
 #include "child_process.h"
 #include "file_run.h"
+#include "slow_runs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+constexpr bool sanitized = slow::sanitizedBuild;
 
 // The one program of every case, its lines ended by `end`, and its result
 // with lines ended by `resultEnd`.

@@ -14,47 +14,18 @@
 
 #include "child_process.h"
 #include "file_run.h"
+#include "nesting_cases.h"
+#include "slow_runs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+constexpr bool sanitized = slow::sanitizedBuild;
+using Nesting = nesting::NestingCase;
+const auto& nestings = nesting::cases;
 
-struct Nesting {
-    const char* what;
-    std::string open;  // one level's opening text
-    std::string close; // one level's closing text
-    std::string inner; // what the deepest level holds
-    std::string head;
-    std::string tail;
-};
-
-const Nesting nestings[] = {
-    {"compound statements", "begin ", " end", "x", "program p;\nbegin ", " end.\n"},
-    {"if statements", "if a then ", "", "x", "program p;\nbegin ", " end.\n"},
-    {"routines", "procedure q; ", " begin end;", "", "program p;\n", " begin end.\n"},
-    {"records", "r: record ", " end;", "x: integer;", "program p;\ntype t = record ",
-     " end;\nbegin end.\n"},
-};
-
-std::string nested(const Nesting& n, int depth) {
-    std::string text = n.head;
-    for (int i = 0; i < depth; ++i) text += n.open;
-    text += n.inner;
-    for (int i = 0; i < depth; ++i) text += n.close;
-    return text + n.tail;
-}
+std::string nested(const Nesting& n, int depth) { return nesting::nestedSource(n, depth); }
 
 const std::string nestingMessage = " *** Nesting too deep.\n";
 

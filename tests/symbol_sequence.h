@@ -295,12 +295,20 @@ inline void scanOne(Scanner& s) {
     s.start = s.offset();
     char c = s.cur();
     char n = s.peek();
-    if (isLetter(c)) {
+    if (isLetter(c) || (c == '_' && underscoreInWords(s.version))) {
         scanWord(s, text);
     } else if (isDigit(c) || c == '#' || c == '$') {
         scanNumber(s, text);
     } else if (c == '\'' || c == '"') {
         scanString(s, text);
+    } else if ((c == '%' && (n == '0' || n == '1')) || (c == '&' && n >= '0' && n <= '7')) {
+        // A binary or an octal number: its prefix and the digits of its radix.
+        char last = c == '%' ? '1' : '7';
+        take(s, text);
+        while (!s.atEnd() && s.cur() >= '0' && s.cur() <= last) take(s, text);
+    } else if (c == '&' && (isLetter(n) || (n == '_' && s.version >= 2 && s.version <= 4))) {
+        take(s, text); // a keyword used as a name
+        scanWord(s, text);
     } else if ((c == '(' || c == '<') && n == '*') {
         s.pos += 2;
         return skipComment(s, c == '(' ? 1 : 2);
@@ -317,9 +325,23 @@ inline void scanOne(Scanner& s) {
         takePair(s, text, '.');
     } else if (c == '<') {
         take(s, text);
-        if (s.cur() == '=' || s.cur() == '>') take(s, text);
-    } else if (c == '>' || c == ':') {
+        if (s.cur() == '=' || s.cur() == '>' || s.cur() == '<') take(s, text);
+    } else if (c == '>') {
+        take(s, text);
+        if (s.cur() == '=' || s.cur() == '>' || s.cur() == '<') take(s, text);
+    } else if (c == ':') {
         takePair(s, text, '=');
+    } else if ((c == '*' && (n == '*' || n == '=')) || ((c == '+' || c == '-' || c == '/') && n == '=') ||
+               (c == '@' && n == '@')) {
+        take(s, text);
+        take(s, text);
+    } else if ((c == '%' && (n == '0' || n == '1')) || (c == '&' && n >= '0' && n <= '7')) {
+        take(s, text);
+        char first = '0', last = c == '%' ? '1' : '7';
+        while (!s.atEnd() && s.cur() >= first && s.cur() <= last) take(s, text);
+    } else if (c == '&' && (isLetter(n) || (n == '_' && underscoreInWords(s.version)))) {
+        take(s, text);
+        scanWord(s, text);
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {
@@ -418,8 +440,13 @@ inline std::string stripLineNumbers(std::string_view result, LineNumbers numbers
         size_t end = result.find_first_of("\r\n", i);
         size_t lineEnd = end == std::string_view::npos ? result.size() : end;
         std::string_view line = result.substr(i, lineEnd - i);
-        if (numbers == LineNumbers::right && end != std::string_view::npos)
+        if (numbers == LineNumbers::right && end != std::string_view::npos) {
             line = line.substr(0, line.size() >= 6 ? line.size() - 6 : 0);
+            // The blanks that carry a short line out to its number are the
+            // formatter's too (they matter inside a string that a line end
+            // cuts, as text after the program's end may hold).
+            while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        }
         if (numbers == LineNumbers::left && i > 0) {
             size_t k = line.find_first_not_of(' ');
             if (k != std::string_view::npos && line[k] == '-') ++k;

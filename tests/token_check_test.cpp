@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -77,7 +78,8 @@ TEST(TokenCheckTokens, StringConstantsJoinTouchingPieces) {
 TEST(TokenCheckTokens, ACaretIsAPointerOrBeginsAControlCharacter) {
     expectTokens({"p|^|.|x", "p|^|^", "a|[|1|]|^", "f|(|x|)|^", "nil|^", "operator|^",
                   // after a symbol or a reserved word, a caret and one byte are a character
-                  ":=|^M", "^M^J", "of|^M", "(|^M|)", "end|^M",
+                  ":=|^M", "^M^J", "of|^M", "OF|^M", "(|^M|)", "end|^M", "ofx|^|M",
+                  "resourcestring|^M", "resourcestrings|^|M", "abcdefghijklmnopq|^|M",
                   // ... unless two name characters follow, or whitespace or the end
                   "(|^|Integer", ":=|^", "x|:=|^|12"});
 }
@@ -306,13 +308,21 @@ struct LineCase {
 };
 
 const LineCase lineCases[] = {
-    {"a\nb\nc", "a b X", 3},     {"a\r\nb\r\nc", "a b X", 3},
-    {"a\rb\rc", "a b X", 3},     {"a\n\r\nb", "a X", 3},
-    {"{a\nb}\nc", "{a b} X", 3}, {"(*a\r\n\r\n*) c", "(*a *) X", 3},
+    {"a\nb\nc", "a b X", 3},
+    {"a\r\nb\r\nc", "a b X", 3},
+    {"a\rb\rc", "a b X", 3},
+    {"a\n\r\nb", "a X", 3},
+    {"{a\nb}\nc", "{a b} X", 3},
+    {"(*a\r\n\r\n*) c", "(*a *) X", 3},
     {"a\nb\nc\n", "a b", 3}, // the source has a token the result lacks
     {"a\nb\n", "a b c", 2},  // the result has one more: the line of the source's end
-    {"a\nb", "a b c", 2},        {"", "x", 1},
+    {"a\nb", "a b c", 2},
+    {"", "x", 1},
     {"a\n\x1a\nb", "a b", 1},
+    {"a\n\n\n\n\n\n\n\n\nb\n   \n   \nc", "a b X", 13}, // long runs of line ends
+    {"a\r\n\r\n\r\n\r\n\r\nb   \r\n\r\n  c", "a b X", 8},
+    {"a\r\r\r\r\r\r\r\r\n\n\nc", "a X", 11},
+    {"{ one\n\n\n\n\n\n\n\n\n two } c", "{ one two } X", 10},
 };
 
 TEST(TokenCheckPartingLine, IsTheSourceLineWhereTheyPart) {
@@ -429,6 +439,101 @@ TEST(TokenCheckStreaming, AnyPiecesGiveTheVerdictOfTheWholeTexts) {
             for (unsigned seed = 1; seed <= (k.randomSizes ? 20u : 1u); ++seed)
                 EXPECT_EQ(chunkedPartingLine(p.source, p.result, k, seed), whole)
                     << k.name << ", seed " << seed << ": " << p.source;
+    }
+}
+
+// Random texts of the pieces the tokenizer tells apart, with every length of
+// name and run of blanks that its eight-byte steps meet: each agrees with
+// itself however the two streams are cut, and a copy with one blank put in
+// somewhere gets the same verdict cut as whole.
+std::string randomText(std::mt19937& random) {
+    static const char* const pieces[] = {
+        "x",
+        "ab",
+        "abcdefg",
+        "abcdefgh",
+        "abcdefghi",
+        "abcdefghijklmnop",
+        "abcdefghijklmnopq",
+        "Begin",
+        "END",
+        "&end",
+        "_a_",
+        "1",
+        "42",
+        "1.5",
+        "1e5",
+        "2E+3",
+        "1.",
+        "1..",
+        "$FF",
+        "%101",
+        "&17",
+        "'s'",
+        "'It''s'",
+        "'ab  ",
+        "\"q\"",
+        "#13",
+        "#$0A",
+        "^M",
+        "^",
+        "p^",
+        ":=",
+        "(*",
+        "*)",
+        "{",
+        "}",
+        "<*",
+        "*>",
+        "//",
+        "(.",
+        ".)",
+        "..",
+        "...",
+        "**",
+        "+=",
+        "@@",
+        ";",
+        ",",
+        "(",
+        ")",
+        "[",
+        "]",
+        " ",
+        "  ",
+        "        ",
+        "\t",
+        "\n",
+        "\r\n",
+        "\r",
+        "\x01",
+        "\x0c",
+        "\xc3\xa9",
+        "(*p*)",
+        "{ a b  c }",
+        "// note \n",
+        "\x1a",
+    };
+    std::string text = random() % 8 == 0 ? "\xEF\xBB\xBF" : "";
+    for (unsigned n = 1 + random() % 40; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    return text;
+}
+
+TEST(TokenCheckStreaming, RandomTextsGetOneVerdictHoweverTheyAreCut) {
+    std::mt19937 random(7);
+    const Chunking& cut = chunkings[6];
+    for (int i = 0; i < 300; ++i) {
+        std::string text = randomText(random);
+        EXPECT_EQ(chunkedPartingLine(text, text, cut, static_cast<unsigned>(i)), 0) << text;
+        std::string spaced = text;
+        spaced.insert(random() % (text.size() + 1), " ");
+        EXPECT_EQ(chunkedPartingLine(text, spaced, cut, static_cast<unsigned>(i)),
+                  partingLine(text, spaced))
+            << text;
+        std::string longer = text + "\n;"; // parts at the line of the source's end
+        EXPECT_EQ(chunkedPartingLine(text, longer, cut, static_cast<unsigned>(i)),
+                  partingLine(text, longer))
+            << text;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "args/options.h"
 #include "driver/driver.h"
 #include "driver/state.h"
+#include "extended/extended.h"
 #include "formatter/formatter.h"
 #include "help/help.h"
 #include "layout/layout.h"
@@ -83,6 +84,7 @@ void formatHeading() {
     std::string line = " *** Formatting stopped at line " + std::to_string(st.symLine) +
                        "; the rest of the source is not in the result.\n";
     consoleErr(line);
+    consoleErr(widerHint());
     endRun(statusMessage);
 }
 
@@ -105,7 +107,10 @@ void takeByteOrderMark() {
 }
 
 void formatProgram() {
-    if (sourceIsEmpty()) endWithLine(" *** No Program found to format.");
+    if (sourceIsEmpty()) {
+        if (runOptions.extended) endAtTextEnd(); // an empty fragment: an empty result
+        endWithLine(" *** No Program found to format.");
+    }
     advance();
     getSymbol();
     st.firstSymbol = st.symbol;
@@ -113,9 +118,12 @@ void formatProgram() {
         formatHeading();
     } else if (st.labelSectionEnd.with(symLabel).has(st.symbol) && hasFeature(0)) {
         formatBlock(st.blockName, 4);
-    } else {
+    } else if (!runOptions.extended) {
         endWithLine(" *** \"Program\" expected.");
     }
+    // The wider grammar goes on to the last END and its period, or to the end
+    // of the source (an include fragment).
+    if (runOptions.extended) formatWiderRest();
     bool reachedEnd = st.symbol == symPeriod && st.prevScanned == symEnd;
     // The closing period and the text after it are written whatever the output:
     // suppressed text ends before the period (the one byte before the reader).
@@ -166,6 +174,7 @@ void startUp() {
     checkLongOptions();
     if (projectFormWanted()) return formatManyFiles();
     parseCommandLine(paramTable, 2, optionTable, 1);
+    resetWiderHint();
     useSettings();
     st = FormatterState{};
     st.versionIndex = low8(static_cast<uint32_t>(optionTable[1].number) - 1u);
@@ -176,6 +185,7 @@ void startUp() {
     selectDialect();
     buildTables();
     setDefaults();
+    if (runOptions.extended) setUpWiderGrammar();
     for (const std::string& list : presetLists) presetDirectives(list);
     resetReader();
     takeByteOrderMark();

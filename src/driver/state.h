@@ -58,6 +58,9 @@ enum Symbol : uint8_t {
     symOperator,       // 45 IN MOD DIV AND OR NOT ARRAY
     symbolCount
 };
+// Codes from symbolCount up to this limit belong to the wider vocabulary of
+// src/extended/, which only a run with --extended produces.
+constexpr int symbolLimit = 64;
 
 // A set over the symbol codes.
 struct SymbolSet {
@@ -97,7 +100,7 @@ struct DialectTables {
     char keywordTable[keywordCount + 1][keyLength]; // entries 1..40
     uint8_t keywordSymbol[keywordCount + 1];     // entries 1..40
     uint8_t charClass[256];
-    uint8_t statementKind[symbolCount];          // families 0 to 6
+    uint8_t statementKind[symbolLimit];          // families 0 to 6
     uint8_t keywordSlot[128]; // entries 1..39 by keywordHash of their text; 0 is empty
     // By a word's length (10 for 10 and more): bit n set when a keyword of that
     // length begins with letter n (A = 0).
@@ -167,6 +170,7 @@ struct FormatterState {
     int64_t nextCharLine;  // source line of nextChar, from 1
     int64_t curCharLine;   // source line of curChar
     bool textEnded;        // code 26 was met: nothing after it is text
+    bool textPending;      // source text read but not yet in the output (a string)
     // Source offsets, kept by the reader's slow steps only (a plain step moves
     // one byte): of curChar and nextChar as the last slow step left them, and
     // the bytes consumed then.
@@ -188,6 +192,7 @@ struct FormatterState {
     bool lastPutPiece;      // ... a string constant or a piece of one
     bool freshLine;         // nothing put since the last line break
     bool inLineComment;     // copying a comment that is never broken at the margin
+    bool lineEndCloses;     // ... one that ends at its line end
     int64_t commentFirstCell; // the first cell put for the comment being copied
     // What the result check is told of directives: where the comment being
     // copied begins in the source, where suppressed output began, and what

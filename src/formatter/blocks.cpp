@@ -1,5 +1,7 @@
 // The block level: declaration sections, routines with their own blocks, the
 // hand-over of a block's body, and the parts of a unit.
+#include "args/options.h"
+#include "extended/extended.h"
 #include "formatter/formatter.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
@@ -28,12 +30,16 @@ void formatDeclarations(SymbolSet extra, bool headingsOnly) {
             if (headingsOnly) formatRoutineHeading();
             else formatRoutine();
         }
+        // The parts of a declaration part that only the wider grammar knows.
+        if (runOptions.extended && formatWiderDeclaration(headingsOnly)) continue;
         if (!(hasFeature(2) && sectionStarters.has(st.symbol))) return;
     }
 }
 
 // The body, or the one symbol that stands where no body follows.
 void formatBody(const char* name, uint8_t nameLength) {
+    // The bodies that only the wider grammar knows: asm, a unit's initialization.
+    if (runOptions.extended && formatWiderBody(name, nameLength)) return;
     if (st.symbol != symBegin) {
         emitAndRead();
         return;
@@ -58,11 +64,15 @@ void formatHeading(NameBuffer& name) {
     name.length = st.symLength;
     emitAndRead();
     if (st.symbol == symLParen) {
+        // The list ends at its own ")": a procedural parameter has a list of its own.
+        int64_t depth = 1;
         emitSymbol();
-        do {
+        while (depth > 0) {
             getSymbol();
             emitSymbol();
-        } while (st.symbol != symRParen);
+            if (st.symbol == symLParen) ++depth;
+            else if (st.symbol == symRParen) --depth;
+        }
         getSymbol();
     }
     if (st.symbol == symColon)
@@ -102,6 +112,7 @@ void formatUnit(const char* name, uint8_t nameLength) {
 
 // routine -> heading block ";"
 void formatRoutine() {
+    if (runOptions.extended) return formatWiderRoutine(); // directives, methods, operators
     enterNesting();
     NameBuffer name;
     formatHeading(name);
@@ -117,6 +128,7 @@ void formatRoutine() {
 }
 
 void formatRoutineHeading() {
+    if (runOptions.extended) return formatWiderRoutineHeading();
     NameBuffer name;
     formatHeading(name);
 }

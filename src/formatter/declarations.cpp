@@ -1,6 +1,8 @@
 // Declaration lists: one declaration a line, records and their variant parts,
 // and the alignment of colons, relations and commas by moving a line's start
 // while it is still in the output ring.
+#include "args/options.h"
+#include "extended/extended.h"
 #include "formatter/formatter.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
@@ -58,7 +60,9 @@ void formatVariantPart(ListState& list) {
     setIndent(wrap16(st.indentLevel + st.indentStep));
     for (;;) {
         emitAndRead();
-        if (st.symbol == symEnd) break;
+        // END closes the record; a ")" closes the field list that holds this
+        // variant part, after a ";" that ends its last variant.
+        if (st.symbol == symEnd || st.symbol == symRParen) break;
         newLine();
         do emitAndRead();
         while (st.symbol != symEnd && st.symbol != symSemicolon && st.symbol != symLParen);
@@ -102,12 +106,15 @@ void formatDeclarationList(SymbolSet stopSet) {
     list.alignCol = low8(static_cast<int32_t>(st.indent) + st.leftMargin + st.alignColumn + 1);
     bool alignable = !stopSet.containsAll(st.labelSectionEnd);
     for (;;) {
-        if (stopSet.has(st.symbol)) return;
+        bool stop = stopSet.has(st.symbol);
+        if (runOptions.extended) stop = widerListStops(stopSet, stop); // types after "="
+        if (stop) return;
         if ((st.prevSymbol == symComment || st.prevSymbol == symSemicolon) &&
             st.symbol != symSemicolon) {
             newLine();
             startLine(list);
         }
+        if (runOptions.extended && formatWiderListPart()) continue; // classes, procedural types
         switch (st.symbol) {
         case symRecord: formatRecord(); break;
         case symCase: formatVariantPart(list); break;

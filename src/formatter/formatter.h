@@ -30,6 +30,12 @@ uint8_t formatStatement(BodyContext& body, const char* name, uint8_t nameLength)
 void formatSequence(BodyContext& body, StatementFrame& frame, uint8_t closing);
 void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_t upto, int8_t gap);
 void emitEndComment(const StatementFrame& frame);
+// The symbol after END is its period and the text after that begins with "."
+// or ")": with a comment between END and the period, that period would read
+// as one symbol with it ("..", ".)"), so no name comment goes there.
+inline bool periodWouldJoin() {
+    return st.symbol == symPeriod && (st.curChar == '.' || st.curChar == ')');
+}
 void emitEndComment(const char* name, uint8_t nameLength);
 
 // Counts one more nested layout; the level after nestingLimit ends the run.

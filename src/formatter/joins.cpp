@@ -2,6 +2,7 @@
 // break that is still in the ring into blanks when the stretch fits the line.
 #include <cstring>
 
+#include "args/options.h"
 #include "formatter/formatter.h"
 #include "layout/layout.h"
 #include "platform/platform.h"
@@ -85,6 +86,9 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symJoinsPrev = savedJoins;
     std::memcpy(st.symText + 1, savedText, savedLength);
     st.lastPut = 0;
+    // The wider grammar's texts may put a word right after END: it is spaced
+    // as after the comment that a second run reads there.
+    if (runOptions.extended) st.prevSymbol = symComment;
 }
 
 void emitEndComment(const StatementFrame& frame) {

@@ -3,16 +3,21 @@
 // construct asks for joins where it fits on fewer lines.
 #include <cstring>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "formatter/formatter.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
 namespace {
 
+// The closers of the wider grammar's statements end a statement too; the
+// classic scanner never produces them.
 constexpr SymbolSet simpleStatementEnd =
-    symbolSet({symEnd, symSemicolon, symElse, symUntil, symEndloop});
+    symbolSet({symEnd, symSemicolon, symElse, symUntil, symEndloop}).join(widerStatementEnd);
 constexpr SymbolSet closingRunEnd =
-    symbolSet({symEnd, symSemicolon, symPeriod, symElse, symUntil, symEndloop});
+    symbolSet({symEnd, symSemicolon, symPeriod, symElse, symUntil, symEndloop})
+        .join(widerStatementEnd);
 constexpr SymbolSet caseArmsEnd = symbolSet({symEnd, symElse, symOtherwise});
 
 const char caseName[nameCapacity] = "CASE";
@@ -138,8 +143,12 @@ void formatCase(BodyContext& body, StatementFrame& f) {
     } else if (st.symbol == symElse) {
         int64_t armBreak = armLine();
         takeName(f);
-        emitAndRead();
-        formatArmBody(body, f, armBreak);
+        if (runOptions.extended) {
+            formatOtherwise(body, f, armBreak); // the wider ELSE holds statements up to END
+        } else {
+            emitAndRead();
+            formatArmBody(body, f, armBreak);
+        }
     }
     setIndent(wrap16(st.indentLevel - st.indentStep));
     newLine();
@@ -211,7 +220,7 @@ void formatSequence(BodyContext& body, StatementFrame& f, uint8_t closing) {
         tryJoin(st.compactLayout, f, f.start, closingBreak, st.cellsWritten,
                 closing == symUntil ? st.statementGap : st.gapWidth);
     bool oneLine = f.lastFit && st.compactLayout;
-    if (!oneLine && closing == symEnd && st.prevSymbol == symEnd &&
+    if (!oneLine && closing == symEnd && st.prevSymbol == symEnd && !periodWouldJoin() &&
         ((wasBody && st.endCommentRoutines) || st.endCommentStatements))
         emitEndComment(f);
 }
@@ -229,7 +238,8 @@ uint8_t formatStatement(BodyContext& body, const char* name, uint8_t nameLength)
     newLine();
     f.start = st.cellsWritten;
     if (st.symbol == symIdent && st.symIsNumber) formatLabel();
-    switch (tables.statementKind[st.symbol]) {
+    bool wider = runOptions.extended && formatWiderStatement(body, f); // try, asm, handlers
+    if (!wider) switch (tables.statementKind[st.symbol]) {
     case 0: formatControlled(body, f); break;
     case 1: formatSequence(body, f, symUntil); break;
     case 2: formatSequence(body, f, symEndloop); break;

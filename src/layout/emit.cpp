@@ -2,6 +2,7 @@
 // margin, indentation, and parenthesised lists in declarations.
 #include <cstring>
 
+#include "args/options.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
@@ -82,6 +83,10 @@ void emitSymbol() {
     // touching it, on the same line.
     bool joined = st.symJoinsPrev && !st.freshLine;
     int g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
+    // The wider grammar keeps a symbol that takes no gap with a line that
+    // already runs past the margin (a long string): a new line would not
+    // shorten that one.
+    if (runOptions.extended && g == 0 && st.column > st.rightMargin + 1) joined = true;
     if (!joined && !st.freshLine && st.column + length + g - 1 > st.rightMargin) {
         putChar(' ');
         if (st.layoutOn) {
@@ -97,6 +102,9 @@ void emitSymbol() {
     st.prevSymbol = st.symbol;
     if (length > 0) {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);
+        // A NUL (in a character code "#" NUL) would read as nothing written:
+        // another control character, which glues the same way, stands for it.
+        if (st.lastPut == 0) st.lastPut = 1;
         st.lastPutNumber = st.symbol == symIdent && st.symIsNumber;
         st.lastPutName = st.symbol != symOther;
         unsigned char head = static_cast<unsigned char>(text[0]);

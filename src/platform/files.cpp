@@ -81,15 +81,8 @@ bool closeDirectResult() {
 }
 
 void writeAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fileError(result.name.empty() ? "standard output" : result.name, errno);
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
+    int err = writeAllTo(fd, data, size);
+    if (err != 0) fileError(result.name.empty() ? "standard output" : result.name, err);
 }
 
 // Writes the buffer and renames the temporary file into place; returns false

@@ -20,20 +20,7 @@ std::string argumentZero;
 int consoleOutError = 0; // the first failed write to standard output
 
 // Writes all of the text; returns 0 or the error number of the failed write.
-int writeFd(int fd, std::string_view text) {
-    const char* data = text.data();
-    size_t size = text.size();
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
+int writeFd(int fd, std::string_view text) { return writeAllTo(fd, text.data(), text.size()); }
 
 // A write to a closed pipe or past the file size limit fails with its error,
 // which is reported as a file error, instead of ending the process unreported.
@@ -44,6 +31,20 @@ void failWritesInsteadOfSignals() {
 } // namespace
 
 MemoryStreams* runMemory() { return memoryStreams; }
+
+int writeAllTo(int fd, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
 
 void endRun(int status, const char* messageLine) { throw RunEnd{status, messageLine}; }
 

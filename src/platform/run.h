@@ -1,12 +1,16 @@
 // Internal to the platform layer: the state of the run in progress.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 
 #include "platform/platform.h"
 
 MemoryStreams* runMemory();
+// Writes all of the bytes to fd, again after an interruption; returns 0 or the
+// error number of the write that failed.
+int writeAllTo(int fd, const void* data, size_t size);
 void reportFileError(const std::string& name, int errnoValue);
 void filesBeginRun();
 int filesFinishRun(int status, const char* messageLine);

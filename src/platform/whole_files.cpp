@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/run.h"
 #include "platform/system.h"
 
 namespace {
@@ -25,21 +26,6 @@ int readAll(int fd, std::string& bytes) {
     }
 }
 
-// Writes all of bytes; 0 or the errno.
-int writeAll(int fd, std::string_view bytes) {
-    const char* data = bytes.data();
-    size_t size = bytes.size();
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -61,10 +47,10 @@ int platformReadStandardInput(std::string& bytes) {
 }
 
 int platformWriteStandardOutput(std::string_view bytes) {
-    return writeAll(1, bytes);
+    return writeAllTo(1, bytes.data(), bytes.size());
 }
 int platformWriteStandardError(std::string_view bytes) {
-    return writeAll(2, bytes);
+    return writeAllTo(2, bytes.data(), bytes.size());
 }
 
 // The replacement is a run of its own in the platform layer: the result is

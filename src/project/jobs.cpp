@@ -11,6 +11,18 @@
 #include "platform/system.h"
 #include "project/project.h"
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    return lines;
+}
+
 namespace {
 
 // The name as a diff header shows it: without a leading "./".
@@ -24,12 +36,7 @@ std::string diffName(const std::string& name) {
 // ("pasindent: ...") as it is, a formatter message after "pasindent: NAME:".
 std::string withFileName(const std::string& name, const std::string& errors) {
     std::string out;
-    size_t pos = 0;
-    while (pos < errors.size()) {
-        size_t end = errors.find('\n', pos);
-        end = end == std::string::npos ? errors.size() : end + 1;
-        std::string line = errors.substr(pos, end - pos);
-        pos = end;
+    for (std::string line : linesOf(errors)) {
         if (line.back() != '\n') line.push_back('\n');
         if (line.compare(0, 11, "pasindent: ") != 0)
             line = "pasindent: " + name + ":" + (line[0] == ' ' ? "" : " ") + line;

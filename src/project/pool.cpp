@@ -75,14 +75,8 @@ void raiseStatus(Report& report, int status) {
 // Messages on standard error, each line once: the same line for many files
 // (a settings file's error) says nothing more the second time.
 void printErrors(Report& report, const std::string& errors) {
-    size_t pos = 0;
-    while (pos < errors.size()) {
-        size_t end = errors.find('\n', pos);
-        end = end == std::string::npos ? errors.size() : end + 1;
-        std::string line = errors.substr(pos, end - pos);
-        pos = end;
+    for (const std::string& line : linesOf(errors))
         if (report.linesShown.insert(line).second) consoleErr(line);
-    }
 }
 
 // One file's outcome, in its turn.

@@ -102,4 +102,6 @@ FileOutcome formatOneFile(const std::string& name, const ProjectMode& mode,
 // An outcome as the worker sends it, and back: decodeOutcome takes a whole
 // outcome off the front of inbox (1), finds it incomplete (0) or malformed (-1).
 std::string encodeOutcome(const FileOutcome& outcome);
+// The lines of text, each with its line end (the last one may have none).
+std::vector<std::string> linesOf(const std::string& text);
 int decodeOutcome(std::string& inbox, FileOutcome& outcome);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "layout/layout.h"
 #include "scanner/scanner.h"
 
@@ -109,14 +111,16 @@ void keepLineCommentBlanks() {
 void copyComment(int form) {
     // A comment that ends at the line end cannot be broken at the margin: its
     // next line would be program text.
-    st.inLineComment = form == 4 || (form == 3 && hasFeature(6));
+    st.lineEndCloses = form == 4 || (form == 3 && hasFeature(6));
+    st.inLineComment = st.lineEndCloses;
     if (st.prevSymbol == symComment || st.prevSymbol == symSemicolon) lineAtLeftMargin();
     st.commentFirstCell = st.cellsWritten + 1;
     st.commentSourceStart = curCharOffset() - st.symLength;
     emitSymbol();
     st.lastPut = 0;
     // A compiler directive is never broken either: its words must stay on one line.
-    if (st.curChar == '$') {
+    bool compilerDirective = st.curChar == '$';
+    if (compilerDirective) {
         st.inLineComment = true;
         passCompilerDirective();
     }
@@ -125,7 +129,10 @@ void copyComment(int form) {
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
     }
+    // The wider grammar learns the macros that open a comment.
+    if (runOptions.extended && compilerDirective) noteCompilerDirective();
     st.inLineComment = false;
+    st.lineEndCloses = false;
     noteCommentEnd();
     st.prevSymbol = symComment;
     st.lastPut = 0;
@@ -190,6 +197,20 @@ void passMarginBlanks() {
     for (int32_t i = 1; i < st.leftMargin && st.curChar == ' ' && !st.atLineStart; ++i) advance();
 }
 
+// The rest of a comment line's leading blanks become the indentation of the
+// line break before it rather than cells of their own: the line looks the
+// same, and it takes as many cells as a line that a margin break began, so
+// that a result formatted again measures its joins as the first run did.
+void foldLeadingBlanks() {
+    RingCell& cell = outputRing[st.ringIndex];
+    if (!cell.lineBreak) return;
+    while (st.curChar == ' ' && !st.atLineStart && cell.breakIndent < INT16_MAX) {
+        cell.breakIndent = static_cast<int16_t>(cell.breakIndent + 1);
+        st.column = wrap16(st.column + 1);
+        advance();
+    }
+}
+
 } // namespace
 
 bool commentCharCopied() {
@@ -206,6 +227,8 @@ bool commentCharCopied() {
             if (!st.curIsLineStartBlank) return true;
             advance();
             passMarginBlanks();
+            // After the line end that closes a comment the line is code again.
+            if (st.layoutOn && !st.lineEndCloses) foldLeadingBlanks();
             return true;
         }
         putChar(static_cast<char>(st.curChar));

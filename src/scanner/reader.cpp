@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "layout/layout.h"
 #include "platform/platform.h"
 #include "scanner/scanner.h"
@@ -57,6 +59,8 @@ void skipRestOfLine() {
 bool exhausted() { return st.nextIsLineStart && peekText() < 0; }
 
 [[noreturn]] void inputExceeded() {
+    // The wider grammar takes fragments: its text may end anywhere.
+    if (runOptions.extended) endAtTextEnd();
     static const char message[] = "*** Input Exceeded ";
     flushRing();
     resultText(message);
@@ -301,6 +305,9 @@ void tailChar(TailCopy& tail, int c) {
 } // namespace
 
 void copySourceTail() {
+    // A ")" or "." right after the closing period is read apart from it only
+    // right after END: the name comment is left out there (joins.cpp), so the
+    // tail follows the period as it did in the source.
     TailCopy tail;
     if (st.atLineStart) {
         tailChar(tail, '\n');

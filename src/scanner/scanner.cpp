@@ -3,6 +3,8 @@
 // never reach the caller.
 #include <cstring>
 
+#include "args/options.h"
+#include "extended/extended.h"
 #include "layout/layout.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
@@ -185,6 +187,11 @@ void scanWord() {
     advanceWhile(st.identChars, storeWordText);
     endWord();
     lookUpKeyword(textPos - 1);
+    if (st.symbol != symIdent) return;
+    if (runOptions.extended) lookUpWiderWord();
+    else if (!widerWordSeen && widerWordPlaces.has(st.prevScanned) && !st.symIsLong &&
+             mayBeWiderWord(st.symLength, st.symText[1], st.symText[2], st.symText[st.symLength]))
+        noteWiderWord(); // for the hint after an early stop
 }
 
 inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
@@ -250,6 +257,7 @@ void takeQuoted() {
     unsigned char q = st.curChar;
     uint32_t start = textPos;
     const CharSet& inside = q == '\'' ? sets.notSingleQuote : sets.notDoubleQuote;
+    st.textPending = true; // an unclosed string may run into the end of the source
     takeWord();
     for (;;) {
         advanceWhile(inside, storeWordText);
@@ -257,6 +265,9 @@ void takeQuoted() {
         if (st.curChar != q) break;
         takeWord();
     }
+    st.textPending = false;
+    // The wider grammar writes a string of any width whole, past the margin.
+    if (runOptions.extended) return;
     int32_t width = static_cast<int32_t>(st.rightMargin) - st.leftMargin + 1;
     if (static_cast<int64_t>(textPos - start) > width) stringTooLong();
 }
@@ -439,13 +450,20 @@ unsigned char lastScannedChar() {
     return st.symLength > 0 ? static_cast<unsigned char>(st.symText[st.symLength]) : 0;
 }
 
-// Two symbols that touch and that end and begin with characters of a word are
-// one word for a compiler of the wider language (a_b where "_" is no name
-// character here): they must stay touching. A number followed by a letter is two.
+// Two symbols that touch in the source and that a compiler of the wider
+// language reads across must stay touching: characters of a word on both
+// sides (a_b where "_" is no name character here, #herwise, #B050), except a
+// number's last digit before a name's first letter (12AB is two words there
+// too); and a number's period before ")" or "." (2.) is 2 and ".)").
 void noteJoin(bool touching) {
-    st.symJoinsPrev = touching && !st.prevScannedNumber && sets.nameChars.has(st.prevScannedLast) &&
-                      st.symLength > 0 &&
-                      sets.nameChars.has(static_cast<unsigned char>(st.symText[1]));
+    if (!touching || st.symLength == 0) return;
+    unsigned char last = st.prevScannedLast;
+    unsigned char first = static_cast<unsigned char>(st.symText[1]);
+    bool digitThenName = last >= '0' && last <= '9' && !(first >= '0' && first <= '9');
+    if (sets.nameChars.has(last) && sets.nameChars.has(first))
+        st.symJoinsPrev = !(st.prevScannedNumber && digitThenName);
+    else if (st.prevScannedNumber && last == '.')
+        st.symJoinsPrev = first == ')' || first == '.';
 }
 
 } // namespace
@@ -466,7 +484,16 @@ void getSymbol() {
         }
         st.symLine = st.curCharLine;
         switch (kind) {
-        case startWord: scanWord(); break;
+        case startWord:
+            scanWord();
+            // A name that the source defined as "//" opens a comment to the line end.
+            if (runOptions.extended && st.symbol == symIdent && isCommentMacro()) {
+                st.symbol = symComment;
+                handOverComment(4);
+                touching = false;
+                continue;
+            }
+            break;
         case startNumber: scanNumber(); break;
         case startString: scanString(); break;
         case startCaret: scanCaret(); break;

@@ -7,90 +7,26 @@
 
 namespace {
 
-// Reserved words after which a caret begins a control character ("of ^M"), as
-// after any symbol. NIL and OPERATOR are missing on purpose: a caret after
-// them is one, as after a name. Words reserved only in some compiler modes are
-// here too: there, reading "^M" as one token can only make the check stricter.
-constexpr std::string_view reservedWords[] = {
-    "and",
-    "array",
-    "as",
-    "asm",
-    "begin",
-    "bitpacked",
-    "case",
-    "class",
-    "const",
-    "constructor",
-    "cppclass",
-    "destructor",
-    "dispinterface",
-    "div",
-    "do",
-    "downto",
-    "else",
-    "end",
-    "except",
-    "exports",
-    "file",
-    "finalization",
-    "finally",
-    "for",
-    "function",
-    "generic",
-    "goto",
-    "if",
-    "implementation",
-    "in",
-    "inherited",
-    "initialization",
-    "inline",
-    "interface",
-    "is",
-    "label",
-    "library",
-    "mod",
-    "not",
-    "objccategory",
-    "objcclass",
-    "objcprotocol",
-    "object",
-    "of",
-    "on",
-    "or",
-    "otherwise",
-    "out",
-    "packed",
-    "procedure",
-    "program",
-    "property",
-    "raise",
-    "record",
-    "repeat",
-    "resourcestring",
-    "set",
-    "shl",
-    "shr",
-    "specialize",
-    "string",
-    "then",
-    "threadvar",
-    "to",
-    "try",
-    "type",
-    "unit",
-    "until",
-    "uses",
-    "var",
-    "while",
-    "with",
-    "xor",
-};
+// Reserved words, each between blanks, after which a caret begins a control
+// character ("of ^M"), as after any symbol. NIL and OPERATOR are missing on
+// purpose: a caret after them is one, as after a name. Words reserved only in
+// some compiler modes are here too: there, reading "^M" as one token can only
+// make the check stricter.
+constexpr std::string_view reservedWords =
+    " and array as asm begin bitpacked case class const constructor cppclass destructor "
+    "dispinterface div do downto else end except exports file finalization finally for "
+    "function generic goto if implementation in inherited initialization inline interface is "
+    "label library mod not objccategory objcclass objcprotocol object of on or otherwise out "
+    "packed procedure program property raise record repeat resourcestring set shl shr "
+    "specialize string then threadvar to try type unit until uses var while with xor ";
 
 bool lastIdentifierIsReserved(const TokenScan& s) {
-    for (std::string_view word : reservedWords)
-        if (identifierIs(s, word.data(), word.size())) return true;
-    return false;
+    if (s.identLength > 16) return false;
+    char word[18] = {' '};
+    for (uint8_t i = 0; i < s.identLength; ++i)
+        word[1 + i] = static_cast<char>(((s.identWords[i >> 3] >> (8 * (i & 7))) & 0xFF) | 0x20);
+    word[1 + s.identLength] = ' ';
+    return reservedWords.find(std::string_view(word, s.identLength + 2u)) != std::string_view::npos;
 }
 
 const uint8_t caretText[] = {'^'};

@@ -173,42 +173,46 @@ void checkStart(TokenCheck& c) {
     c.partingLine = 0;
 }
 
+// Pieces are read and compared in parts of at most this many bytes, so that the
+// tokens of a large piece do not all wait at once.
+constexpr size_t comparePart = 16 * 1024;
+
 void checkSource(TokenCheck& c, const unsigned char* data, size_t size) {
-    if (settled(c) || c.source.ended) return;
-    scanBytes(c.source, c.sourceTokens, data, size);
-    compareQueued(c);
-}
-
-// The result is read and compared in parts of at most this many bytes, so
-// that its queue stays short.
-constexpr size_t resultPart = 16 * 1024;
-
-void checkResult(TokenCheck& c, const unsigned char* data, size_t size) {
-    while (size > resultPart) {
-        checkResult(c, data, resultPart);
-        data += resultPart;
-        size -= resultPart;
-    }
-    if (settled(c) || c.result.ended) return;
-    while (size > 0) {
-        int64_t at = c.result.offset;
-        while (c.nextCut < c.cuts.size() && c.cuts[c.nextCut].to <= at) ++c.nextCut;
-        size_t n = size;
-        bool cut = false;
-        if (c.nextCut < c.cuts.size()) {
-            const ByteRange& r = c.cuts[c.nextCut];
-            cut = r.from <= at;
-            uint64_t room = static_cast<uint64_t>(cut ? r.to - at : r.from - at);
-            n = static_cast<size_t>(std::min<uint64_t>(room, size));
-        }
-        if (cut)
-            scanSkip(c.result, n);
-        else
-            scanBytes(c.result, c.resultTokens, data, n);
+    while (size > 0 && !settled(c) && !c.source.ended) {
+        size_t n = std::min(size, comparePart);
+        scanBytes(c.source, c.sourceTokens, data, n);
+        compareQueued(c);
         data += n;
         size -= n;
     }
+}
+
+// The next n bytes of the result, at most comparePart, none of them cut: how
+// many were read.
+size_t readResultPart(TokenCheck& c, const unsigned char* data, size_t size) {
+    int64_t at = c.result.offset;
+    while (c.nextCut < c.cuts.size() && c.cuts[c.nextCut].to <= at) ++c.nextCut;
+    size_t n = std::min(size, comparePart);
+    if (c.nextCut < c.cuts.size()) {
+        const ByteRange& r = c.cuts[c.nextCut];
+        if (r.from <= at) { // inside a cut
+            n = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(r.to - at), size));
+            scanSkip(c.result, n);
+            return n;
+        }
+        n = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(r.from - at), n));
+    }
+    scanBytes(c.result, c.resultTokens, data, n);
     compareQueued(c);
+    return n;
+}
+
+void checkResult(TokenCheck& c, const unsigned char* data, size_t size) {
+    while (size > 0 && !settled(c) && !c.result.ended) {
+        size_t n = readResultPart(c, data, size);
+        data += n;
+        size -= n;
+    }
 }
 
 void checkResultCut(TokenCheck& c, int64_t from, int64_t to) {

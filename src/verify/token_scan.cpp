@@ -36,6 +36,7 @@ void countLineEnd(TokenScan& s, const Piece& piece, const uint8_t* p) {
 // blanks -> { byte below 33 other than 26 }; eight bytes at a time, their
 // line ends counted at once where no CR is among them.
 const uint8_t* passBlanks(TokenScan& s, const Piece& piece, const uint8_t* p) {
+    if (p < piece.end && charClass(*p) != classBlank) return p; // none, as after most names
     if (piece.end - p >= 2 && p[0] == ' ' && charClass(p[1]) != classBlank) return p + 1;
     for (;;) {
         if (piece.end - p >= 8) {
@@ -293,28 +294,49 @@ void putWholeName(TokenScan& s, TokenQueue& out, const Piece& piece, const uint8
     s.prevKind = prevIdentifier;
 }
 
-// Between tokens: blanks, then tokens one after the other. Names and plain
-// symbols that end inside the piece are put out here at once; every other
-// token begins its state, and the reading goes on there once it leaves this one.
+// A token at p, c of class cls, that ends inside the piece and needs no state
+// (a name, a plain symbol, digits that no period or exponent follows), put out
+// at once: the byte after it; otherwise nullptr.
+const uint8_t* putWhole(TokenScan& s, TokenQueue& out, const Piece& piece, const uint8_t* p,
+                        uint8_t c, uint8_t cls) {
+    if (cls == classLetter) {
+        const uint8_t* q = nameEnd(piece, p + 1);
+        if (q == piece.end) return nullptr;
+        putWholeName(s, out, piece, p, q);
+        return q;
+    }
+    if (cls == classSingle) {
+        putSymbol(s, out, p, 1, offsetAt(piece, p));
+        return p + 1;
+    }
+    if (cls == classPair && piece.end - p >= 2) {
+        uint8_t action = pairAction(c, p[1]);
+        if (action != pairNone && action != pairSymbol) return nullptr;
+        size_t n = action == pairNone ? 1 : 2;
+        putSymbol(s, out, p, n, offsetAt(piece, p));
+        return p + n;
+    }
+    if (cls != classDigit) return nullptr;
+    const uint8_t* q = p + 1;
+    while (q < piece.end && charClass(*q) == classDigit) ++q;
+    if (q == piece.end || *q == '.' || (*q | 0x20) == 'e') return nullptr;
+    pushToken(out, hashWhole(p, static_cast<size_t>(q - p), piece.end, tokenNumber),
+              offsetAt(piece, p), s.line, tokenNumber);
+    s.prevKind = prevOther;
+    return q;
+}
+
+// Between tokens: blanks, then tokens one after the other, as long as each is
+// put out whole; a token that needs a state begins it, and the reading goes on
+// there.
 const uint8_t* scanIdle(TokenScan& s, TokenQueue& out, const Piece& piece, const uint8_t* p) {
     while (s.state == inIdle) {
         p = passBlanks(s, piece, p);
         if (p == piece.end) return p;
         uint8_t c = *p;
         uint8_t cls = charClass(c);
-        if (cls == classLetter) {
-            const uint8_t* q = nameEnd(piece, p + 1);
-            if (q < piece.end) {
-                putWholeName(s, out, piece, p, q);
-                p = q;
-                continue;
-            }
-        } else if (cls == classSingle) {
-            putSymbol(s, out, p, 1, offsetAt(piece, p));
-            ++p;
-            continue;
-        }
-        p = beginAt(s, out, piece, p, c, cls);
+        const uint8_t* next = putWhole(s, out, piece, p, c, cls);
+        p = next != nullptr ? next : beginAt(s, out, piece, p, c, cls);
     }
     return p;
 }

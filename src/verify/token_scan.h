@@ -93,13 +93,14 @@ inline void beginToken(TokenScan& s, int64_t at) {
 }
 
 // Makes room for n more tokens: the waiting ones move to the front of the
-// slots, which grow when that is not enough.
+// slots once at least as many lie before them (so that each token moves once
+// on average), and the slots grow when that is not enough.
 inline void queueReserve(TokenQueue& q, size_t n) {
     if (q.slots.size() - q.tail >= n) return;
-    if (q.head > 0) {
-        std::memmove(q.slots.data(), q.slots.data() + q.head,
-                     (q.tail - q.head) * sizeof(QueuedToken));
-        q.tail -= q.head;
+    size_t waiting = q.tail - q.head;
+    if (q.head > 0 && q.head >= waiting) {
+        std::memmove(q.slots.data(), q.slots.data() + q.head, waiting * sizeof(QueuedToken));
+        q.tail = waiting;
         q.head = 0;
     }
     if (q.slots.size() - q.tail < n) q.slots.resize(std::max(q.slots.size() * 2, q.tail + n));
@@ -149,16 +150,6 @@ inline void keepIdentifierBytes(TokenScan& s, const uint8_t* p, const uint8_t* q
 inline void beginIdentifier(TokenScan& s) {
     s.identLength = 0;
     s.identWords[0] = s.identWords[1] = 0;
-}
-
-// True when the last identifier, in any letter case, is word (lower case).
-inline bool identifierIs(const TokenScan& s, const char* word, size_t n) {
-    if (s.identLength != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t b = (s.identWords[i >> 3] >> (8 * (i & 7))) & 0xFF;
-        if ((b | 0x20) != static_cast<uint8_t>(word[i])) return false;
-    }
-    return true;
 }
 
 // True when the last identifier is END or BEGIN, in any letter case (a name's

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # compile-check must see every way a formatter can go wrong, and nothing else:
-# it is run on three small files of its own with stand-in formatters that copy,
+# it is run on four small files of its own with stand-in formatters that copy,
 # re-indent, change a constant, break the syntax, grow on every pass, refuse or
 # crash, and its status and report must say so. Skipped (77) without fpc.
 set -uo pipefail
@@ -42,6 +42,19 @@ begin
 end.
 EOF
 
+# A program with assertions on: moving its lines changes only the line
+# numbers compiled into the assertions.
+cat >"$scratch/fixtures/judgedassert.pas" <<'EOF'
+{$ASSERTIONS ON}
+program judgedassert;
+var
+  Count: Integer;
+begin
+  Count := 3;
+  Assert(Count > 0)
+end.
+EOF
+
 # formatter NAME BODY : a stand-in formatter taking "... -- SOURCE RESULT";
 # BODY reads "$src" and writes "$dst".
 formatter() {
@@ -58,13 +71,13 @@ formatter refuses 'exit 1'
 formatter crashes 'kill -SEGV $$'
 
 # name | status | lines the report must hold, separated by ";"
-cases='copies|0|fixtures: listed 3, formatted 3, refused 0, pasindent faults 0, compiled before 3, do not compile as they stand 0, same 3, different 0, no longer compile 0, not fixed points 0
-reindents|0|same 3, different 0, no longer compile 0, not fixed points 0
-changes|1|same 1, different 2;  different: judged.pas;  different: judgedunit.pas
-breaks|1|no longer compile 3;  no longer compiles: judged.pas judged.pas(;  no longer compiles: judgedmode.pas
-grows|1|same 3, different 0, no longer compile 0, not fixed points 3;  not a fixed point: judgedunit.pas
-refuses|0|listed 3, formatted 0, refused 3, pasindent faults 0
-crashes|1|pasindent faults 3;  pasindent fault: judged.pas status 139'
+cases='copies|0|fixtures: listed 4, formatted 4, refused 0, pasindent faults 0, compiled before 4, do not compile as they stand 0, same 4, same but for the line numbers of assertions 0, different 0, no longer compile 0, not fixed points 0
+reindents|0|same 3, same but for the line numbers of assertions 1, different 0, no longer compile 0, not fixed points 0;  same but for the line numbers of assertions: judgedassert.pas
+changes|1|same 2, same but for the line numbers of assertions 0, different 2;  different: judged.pas;  different: judgedunit.pas
+breaks|1|no longer compile 4;  no longer compiles: judged.pas judged.pas(;  no longer compiles: judgedmode.pas
+grows|1|same 4, same but for the line numbers of assertions 0, different 0, no longer compile 0, not fixed points 4;  not a fixed point: judgedunit.pas
+refuses|0|listed 4, formatted 0, refused 4, pasindent faults 0
+crashes|1|pasindent faults 4;  pasindent fault: judged.pas status 139'
 
 failures=0
 while IFS='|' read -r name status wanted; do

@@ -62,9 +62,28 @@ fpc_unit_checksums() {
     od -An -tx1 -j20 -N8 "$1" && od -An -tx1 -j36 -N4 "$1"
 }
 
+# fpc_unit_content PPU : what a unit file holds, as ppudump shows it, without
+# what depends on where the source's text lies: file positions, the lines and
+# columns stored with the tokens of generics and inline routines, the sizes
+# those encodings take, the checksums computed over them, and all blanks.
+fpc_unit_content() {
+    ppudump "$1" | grep -v -E '^Analyzing|^Source file|FileSize|Checksum|File Pos' |
+        sed -E 's/,?Line: [0-9]+//g; s/,?Col: [0-9]+//g; s/,?File: [0-9]+//g; s/[Ss]ize *[:=] *[0-9]+//g' |
+        tr -d ' \n\t\r'
+}
+
+# fpc_same_unit PPU_A PPU_B : the same checksums, or (a unit with generics or
+# inline routines, whose checksums cover the stored positions) the same
+# content apart from positions.
+fpc_same_unit() {
+    [ "$(fpc_unit_checksums "$1")" = "$(fpc_unit_checksums "$2")" ] && return 0
+    command -v ppudump >/dev/null || return 1
+    [ "$(fpc_unit_content "$1")" = "$(fpc_unit_content "$2")" ]
+}
+
 # fpc_same_result OUT_A OUT_B NAME : succeeds when both compiles of NAME wrote
 # the same main outputs: the object files byte for byte, the unit files with
-# the same checksums. Fails when either wrote none.
+# the same content. Fails when either wrote none.
 fpc_same_result() {
     local a=$1 b=$2 name=$3 fa fb
     local -a outa outb
@@ -76,7 +95,7 @@ fpc_same_result() {
         fa=${outa[$i]} fb=${outb[$i]}
         [ "$(basename "$fa")" = "$(basename "$fb")" ] || return 1
         case $fa in
-        *.ppu) [ "$(fpc_unit_checksums "$fa")" = "$(fpc_unit_checksums "$fb")" ] || return 1 ;;
+        *.ppu) fpc_same_unit "$fa" "$fb" || return 1 ;;
         *) cmp -s "$fa" "$fb" || return 1 ;;
         esac
     done

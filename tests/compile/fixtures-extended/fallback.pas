@@ -1,0 +1,16 @@
+{ mode: fpc }
+program fallback;
+procedure q;
+  procedure inner;
+  begin
+  end;
+  {$ifdef never}
+  some text  (with; brackets, and end
+         inside them);
+  {$endif}
+begin
+  inner
+end;
+begin
+  q
+end.

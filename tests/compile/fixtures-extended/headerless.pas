@@ -1,0 +1,7 @@
+{ mode: objfpc }
+uses sysutils;
+var s: string;
+begin
+  s := IntToStr(42);
+  writeln(s)
+end.

@@ -1,0 +1,3 @@
+{ nothing here yet }
+(* but comments
+   over two lines *)

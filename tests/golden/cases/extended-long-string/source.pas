@@ -1,0 +1,5 @@
+program p;
+begin
+  s := 'a long text a long text a long text a long text a long text a long text a long text a long text ';
+  writeln('xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx', s)
+end.

@@ -1,0 +1,7 @@
+program integ;
+function integrate(function f(x: real): real; lo, hi: real; steps: integer): real;
+begin
+  integrate := f(lo) * (hi - lo) * steps
+end;
+begin
+end.

@@ -1,0 +1,7 @@
+program hint;
+type
+  TThing = class
+    procedure Draw; virtual;
+  end;
+begin
+end.
