@@ -20,8 +20,27 @@ constexpr std::string_view reservedWords =
     "packed procedure program property raise record repeat resourcestring set shl shr "
     "specialize string then threadvar to try type unit until uses var while with xor ";
 
+// Bit n of of[k] is set when a reserved word of k letters begins with the
+// n-th letter (a = 0): most names are ruled out before the search.
+struct ReservedInitials {
+    uint32_t of[17];
+};
+constexpr ReservedInitials buildReservedInitials() {
+    ReservedInitials r{};
+    size_t start = 1;
+    for (size_t i = 1; i < reservedWords.size(); ++i) {
+        if (reservedWords[i] != ' ') continue;
+        r.of[i - start] |= uint32_t{1} << (reservedWords[start] - 'a');
+        start = i + 1;
+    }
+    return r;
+}
+constexpr ReservedInitials reservedInitials = buildReservedInitials();
+
 bool lastIdentifierIsReserved(const TokenScan& s) {
     if (s.identLength > 16) return false;
+    unsigned letter = static_cast<unsigned>((s.identWords[0] & 0xFF) | 0x20) - 'a';
+    if (letter >= 26 || ((reservedInitials.of[s.identLength] >> letter) & 1u) == 0) return false;
     char word[18] = {' '};
     for (uint8_t i = 0; i < s.identLength; ++i)
         word[1 + i] = static_cast<char>(((s.identWords[i >> 3] >> (8 * (i & 7))) & 0xFF) | 0x20);
