@@ -130,6 +130,7 @@ void formatProgram() {
     if (reachedEnd) closeCheckNotes(curCharOffset() - 1);
     finishText(reachedEnd);
     if (!reachedEnd) stoppedEarly();
+    refuseMovedLineNumbers();
     resultCheckEnd();
 }
 

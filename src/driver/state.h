@@ -201,6 +201,11 @@ struct FormatterState {
     int64_t suppressedFrom;   // -1: output is not suppressed
     bool suppressedEnds;      // output comes back on in this comment
     bool commentsDroppedNext; // compressed output begins after this comment
+    // Line numbers that the program compiles in: assertions switched on by a
+    // compiler directive, and the first source line whose number the compiled
+    // program holds (an assertion, an include of %LINE%), 0 for none.
+    bool assertionsOn;
+    int64_t lineNumberUsedAt;
 
     // Scanner.
     uint8_t symbol;

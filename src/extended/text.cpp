@@ -47,6 +47,7 @@ void endAtTextEnd() {
     // The result is checked against the source as at every other end;
     // suppressed output runs to the end of the source.
     closeCheckNotes(INT64_MAX);
+    refuseMovedLineNumbers();
     resultCheckEnd();
     endRun(statusOk);
 }

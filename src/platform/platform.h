@@ -170,6 +170,9 @@ void resultCheckStop(int64_t from);
 int64_t resultOffsetNow();
 // The result parted from its source: the message, status 1, nothing kept.
 [[noreturn]] void resultPartsFromSource();
+// The check refuses the result for the reason the line gives: the line on
+// standard error, status 1, nothing kept.
+[[noreturn]] void resultRefuse(const std::string& line);
 // At the end of a run that formatted to the end: the rest of both streams
 // reaches the check, and a result that parts from its source is not kept.
 void resultCheckEnd();

@@ -349,11 +349,14 @@ void resultCheckStop(int64_t from) {
 }
 
 void resultPartsFromSource() {
+    resultRefuse(" *** Formatting would change the program's symbols at line " +
+                 std::to_string(checkPartingLine(tokens)) + "; the result is not kept.");
+}
+
+void resultRefuse(const std::string& line) {
     drain();
     check.refused = true;
-    std::string line = " *** Formatting would change the program's symbols at line " +
-                       std::to_string(checkPartingLine(tokens)) + "; the result is not kept.\n";
-    consoleErr(line);
+    consoleErr(line + "\n");
     endRun(statusMessage);
 }
 

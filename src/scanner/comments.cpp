@@ -7,6 +7,7 @@
 #include "args/options.h"
 #include "extended/extended.h"
 #include "layout/layout.h"
+#include "nls/nls.h"
 #include "scanner/scanner.h"
 
 namespace {
@@ -240,8 +241,43 @@ bool commentCharCopied() {
 void commentChar() { commentCharCopied(); }
 
 void passCompilerDirective() {
-    commentChar();
-    while (st.curChar != '*' && st.curChar != '[' && st.curChar != '}') commentChar();
+    std::string text;
+    int64_t line = st.curCharLine;
+    do {
+        if (text.size() < 40) text.push_back(static_cast<char>(st.curChar));
+        commentChar();
+    } while (st.curChar != '*' && st.curChar != '[' && st.curChar != '}');
+    noteLineNumberDirective(text, line);
+}
+
+namespace {
+
+// The directive's text from its "$", upper case, its blanks left out.
+std::string directiveWords(const std::string& text) {
+    std::string words;
+    for (char c : text)
+        if (c != ' ' && c != '\t') words.push_back(static_cast<char>(upperChar(static_cast<unsigned char>(c))));
+    return words;
+}
+
+} // namespace
+
+void noteLineNumberDirective(const std::string& text, int64_t line) {
+    std::string words = directiveWords(text);
+    if (words.rfind("$I%LINE", 0) == 0 || words.rfind("$INCLUDE%LINE", 0) == 0) {
+        if (st.lineNumberUsedAt == 0) st.lineNumberUsedAt = line;
+        return;
+    }
+    // Switches: $C+ or $ASSERTIONS ON, alone or among others ($C+,R-).
+    size_t at = 1;
+    while (at < words.size()) {
+        size_t end = words.find(',', at);
+        std::string item = words.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (item == "C+" || item == "ASSERTIONSON") st.assertionsOn = true;
+        if (item == "C-" || item == "ASSERTIONSOFF") st.assertionsOn = false;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
 }
 
 void readNumbers(int count, int16_t* values) {
@@ -256,4 +292,11 @@ void readNumbers(int count, int16_t* values) {
         }
         values[i] = v;
     }
+}
+
+void refuseMovedLineNumbers() {
+    if (!resultCheckOn() || st.lineNumberUsedAt == 0) return;
+    resultRefuse(" *** Formatting would move line " + std::to_string(st.lineNumberUsedAt) +
+                 ", whose number the program compiles in (an assertion or %LINE%); the result "
+                 "is not kept.");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/state.h"
 #include "layout/layout.h"
@@ -120,6 +121,14 @@ void commentChar();
 // right margin instead, leaving the current character to be tested again.
 bool commentCharCopied();
 void passCompilerDirective();
+// Notes what a compiler directive (its text from the "$", read on `line`)
+// says of line numbers compiled into the program: assertions switched on or
+// off, an include of the current line's number.
+void noteLineNumberDirective(const std::string& text, int64_t line);
+// At the end of a run that formatted to the end: a program that compiles line
+// numbers in (assertions switched on, an include of %LINE%) would compile
+// differently once its lines move, so the result check refuses it.
+void refuseMovedLineNumbers();
 void readDirectives();
 void readNumbers(int count, int16_t* values);
 // A default directive list ("[A8]", "[W1,100]", a few directives at most): its

@@ -1,0 +1,7 @@
+{$ASSERTIONS ON}
+program p;
+var n: integer;
+begin
+  n := 3;
+  Assert(n > 0)
+end.

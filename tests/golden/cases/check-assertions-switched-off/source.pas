@@ -1,0 +1,5 @@
+{$C+}{$C-}
+program p;
+begin
+  Assert(true)
+end.
