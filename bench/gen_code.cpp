@@ -16,6 +16,7 @@
 // BYTES and SEED always give the same bytes: the random numbers come from a
 // fixed generator of our own, never from the library's distributions.
 
+#include "seeded_random.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,6 @@ namespace {
 enum Part { partLayout, partStatements, partDeclarations, partComments, partCount };
 
 struct Generator {
-    uint64_t state = 0;
     std::string out;
     int indent = 0;                // source indentation, in levels of indentWidth blanks
     Part part = partStatements;    // what the text being written counts as
@@ -44,13 +44,9 @@ struct Generator {
 
 Generator gen;
 
-uint64_t nextRandom() {
-    gen.state += 0x9E3779B97F4A7C15ull;
-    uint64_t z = gen.state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+SeededRandom randomness;
+
+uint64_t nextRandom() { return nextRandom(randomness); }
 
 // A number from 0 to n - 1.
 uint32_t below(uint32_t n) { return static_cast<uint32_t>(nextRandom() % n); }
@@ -668,7 +664,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     size_t target = std::strtoull(argv[1], nullptr, 10);
-    gen.state = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 20250101u;
+    randomness.state = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 20250101u;
     gen.out.reserve(target + (1u << 20));
     programHead();
     while (gen.out.size() + 1024 < target) routine(0);

@@ -10,6 +10,7 @@
 // of it. The same BYTES and SEED always give the same bytes: the random numbers come from
 // a fixed generator of our own, never from the library's distributions.
 
+#include "seeded_random.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,6 @@
 namespace {
 
 struct Generator {
-    uint64_t state = 0;
     std::string out;
     int indent = 0;              // source indentation, in levels of two blanks
     uint32_t routineCount = 0;   // makes every routine and local type name unique
@@ -31,13 +31,9 @@ struct Generator {
 
 Generator gen;
 
-uint64_t nextRandom() {
-    gen.state += 0x9E3779B97F4A7C15ull;
-    uint64_t z = gen.state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+SeededRandom randomness;
+
+uint64_t nextRandom() { return nextRandom(randomness); }
 
 // A number from 0 to n - 1.
 uint32_t below(uint32_t n) { return static_cast<uint32_t>(nextRandom() % n); }
@@ -527,7 +523,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     size_t target = std::strtoull(argv[1], nullptr, 10);
-    gen.state = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 20240601u;
+    randomness.state = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 20240601u;
     gen.out.reserve(target + (1u << 20));
     programHead();
     while (gen.out.size() + 2048 < target) routine(0);

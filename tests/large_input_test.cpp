@@ -158,6 +158,19 @@ std::vector<fs::path> pascalFiles(const fs::path& root) {
     return files;
 }
 
+// Calls work(i) for every file's index, on up to eight threads.
+template <typename Work>
+void forEachFile(const std::vector<fs::path>& files, Work work) {
+    std::atomic<size_t> next{0};
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w)
+        pool.emplace_back([&] {
+            for (size_t i = next++; i < files.size(); i = next++) work(i);
+        });
+    for (std::thread& t : pool) t.join();
+}
+
 bool hasSanitizerReport(const std::string& errors) {
     return errors.find("Sanitizer") != std::string::npos ||
            errors.find("runtime error:") != std::string::npos;
@@ -359,15 +372,7 @@ TEST(SlowFpcSourceExtended, EveryFileFormatsWithoutFault) {
     if (files.empty()) GTEST_SKIP() << "Debian's fpc-source-3.2.2 is not installed";
     child::TempDir scratch;
     ExtendedTally tally;
-    std::atomic<size_t> next{0};
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < workers; ++w)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < files.size(); i = next++)
-                formatOneFileExtended(files[i], scratch.path(), i, tally);
-        });
-    for (std::thread& t : pool) t.join();
+    forEachFile(files, [&](size_t i) { formatOneFileExtended(files[i], scratch.path(), i, tally); });
 
     std::cout << "fpc-source --extended: " << tally.files << " files, " << tally.formatted
               << " formatted (" << tally.formatted * 1000 / std::max<size_t>(tally.files, 1) / 10.0
@@ -391,15 +396,7 @@ TEST(SlowFpcSource, EveryFileFormatsWithoutFault) {
     if (files.empty()) GTEST_SKIP() << "Debian's fpc-source-3.2.2 is not installed";
     child::TempDir scratch;
     FpcTally tally;
-    std::atomic<size_t> next{0};
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < workers; ++w)
-        pool.emplace_back([&] {
-            for (size_t i = next++; i < files.size(); i = next++)
-                formatOneFile(files[i], scratch.path(), i, tally);
-        });
-    for (std::thread& t : pool) t.join();
+    forEachFile(files, [&](size_t i) { formatOneFile(files[i], scratch.path(), i, tally); });
 
     std::cout << "fpc-source: " << tally.files << " files, " << tally.reachedEnd
               << " reached the end (" << tally.symbolsChecked << " with every symbol checked), "

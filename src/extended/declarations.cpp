@@ -19,16 +19,6 @@ bool declarationStarts() {
            st.prevSymbol == symPeriod;
 }
 
-// The body steps of a block, for a body that is not BEGIN ... END.
-void formatOtherBody(const char* name, uint8_t nameLength) {
-    if (st.blockHasRoutines)
-        for (int i = 2; i <= st.routineSpacing; ++i) newLine();
-    BodyContext body{true};
-    stepOut();
-    formatStatement(body, name, nameLength);
-    st.blockHasRoutines = true;
-    stepIn();
-}
 
 // declared name -> [GENERIC] name [generic list]
 void formatDeclaredName() {
@@ -121,7 +111,7 @@ bool formatWiderDeclaration(bool headingsOnly) {
 
 bool formatWiderBody(const char* name, uint8_t nameLength) {
     if (st.symbol == symAsm || st.symbol == symInitialization || st.symbol == symFinalization) {
-        formatOtherBody(name, nameLength);
+        formatBodyStatement(name, nameLength); // not BEGIN ... END
         return true;
     }
     // At the text level whatever stands after the declarations is left to it.

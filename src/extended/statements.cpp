@@ -39,15 +39,7 @@ void formatStatementsUpTo(BodyContext& body, StatementFrame& f, SymbolSet closer
         if (closers.has(st.symbol)) break;
         int64_t thisBreak = nextCell();
         uint8_t x = nested(body, f, handlers);
-        f.pendingExtra = wrap16(chainExtra + x);
-        f.totalExtra = wrap16(f.totalExtra + x);
-        tryJoin(st.compactLayout, f, chainStart, thisBreak, st.cellsWritten, st.statementGap);
-        if (f.lastFit) {
-            chainExtra = low8(f.pendingExtra);
-        } else {
-            chainExtra = x;
-            chainStart = thisBreak;
-        }
+        joinIntoChain(f, thisBreak, x, chainStart, chainExtra);
     }
 }
 

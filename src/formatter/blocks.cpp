@@ -44,6 +44,14 @@ void formatBody(const char* name, uint8_t nameLength) {
         emitAndRead();
         return;
     }
+    formatBodyStatement(name, nameLength);
+}
+
+} // namespace
+
+// The empty lines before a block's body, and the body itself, laid out at the
+// block's own level.
+void formatBodyStatement(const char* name, uint8_t nameLength) {
     if (st.blockHasRoutines)
         for (int i = 2; i <= st.routineSpacing; ++i) newLine();
     BodyContext body{true};
@@ -52,6 +60,8 @@ void formatBody(const char* name, uint8_t nameLength) {
     st.blockHasRoutines = true;
     stepIn();
 }
+
+namespace {
 
 // heading -> PROCEDURE|FUNCTION name ["(" parameters ")"] [":" type] ";"
 void formatHeading(NameBuffer& name) {

@@ -8,6 +8,9 @@
 
 void formatSection(SymbolSet stopSet);
 void formatBlock(const char* name, uint8_t nameLength);
+// A block's body from its first symbol: the empty lines before it, then the
+// statement, at the block's own level.
+void formatBodyStatement(const char* name, uint8_t nameLength);
 void formatUnit(const char* name, uint8_t nameLength);
 void formatRoutine();
 void formatRoutineHeading();
@@ -28,6 +31,12 @@ struct StatementFrame {
 
 uint8_t formatStatement(BodyContext& body, const char* name, uint8_t nameLength);
 void formatSequence(BodyContext& body, StatementFrame& frame, uint8_t closing);
+// One more statement of a sequence, whose first line break is thisBreak and
+// whose joins added x columns: joined onto the line of the statements before
+// it (from chainStart, with chainExtra columns of joins) where that fits, else
+// the first of a new line of them.
+void joinIntoChain(StatementFrame& f, int64_t thisBreak, uint8_t x, int64_t& chainStart,
+                   uint8_t& chainExtra);
 void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_t upto, int8_t gap);
 void emitEndComment(const StatementFrame& frame);
 // The symbol after END is its period and the text after that begins with "."

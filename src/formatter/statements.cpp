@@ -166,15 +166,7 @@ void formatChain(BodyContext& body, StatementFrame& f, uint8_t closing, int64_t 
         if (st.symbol == closing) break;
         int64_t thisBreak = nextCell();
         uint8_t x = nested(body, f);
-        f.pendingExtra = wrap16(chainExtra + x);
-        f.totalExtra = wrap16(f.totalExtra + x);
-        tryJoin(st.compactLayout, f, chainStart, thisBreak, st.cellsWritten, st.statementGap);
-        if (f.lastFit) {
-            chainExtra = low8(f.pendingExtra);
-        } else {
-            chainExtra = x;
-            chainStart = thisBreak;
-        }
+        joinIntoChain(f, thisBreak, x, chainStart, chainExtra);
     }
 }
 
@@ -206,6 +198,19 @@ void noteAssertion() {
 }
 
 } // namespace
+
+void joinIntoChain(StatementFrame& f, int64_t thisBreak, uint8_t x, int64_t& chainStart,
+                   uint8_t& chainExtra) {
+    f.pendingExtra = wrap16(chainExtra + x);
+    f.totalExtra = wrap16(f.totalExtra + x);
+    tryJoin(st.compactLayout, f, chainStart, thisBreak, st.cellsWritten, st.statementGap);
+    if (f.lastFit) {
+        chainExtra = low8(f.pendingExtra);
+    } else {
+        chainExtra = x;
+        chainStart = thisBreak;
+    }
+}
 
 // sequence -> BEGIN statements END | REPEAT statements UNTIL condition | LOOP statements ENDLOOP
 void formatSequence(BodyContext& body, StatementFrame& f, uint8_t closing) {
