@@ -71,11 +71,14 @@ bool endsWithMessage(const MemoryStreams& memory) {
     std::string_view line = lastLine(memory.output);
     for (std::string_view message : messages)
         if (line.ends_with(message)) return true;
-    // Stopped early, or the result check found the result's symbols parting
-    // from the source's and kept nothing.
-    return memory.errors.find(" *** Formatting stopped at line ") != std::string::npos ||
-           memory.errors.find(" *** Formatting would change the program's symbols at line ") !=
-               std::string::npos;
+    // Stopped early, or the result check refused the result and kept nothing:
+    // its symbols parted from the source's, or it moves lines whose numbers
+    // the program compiles in.
+    for (std::string_view line : {" *** Formatting stopped at line ",
+                                  " *** Formatting would change the program's symbols at line ",
+                                  " *** Formatting would move line "})
+        if (memory.errors.find(line) != std::string::npos) return true;
+    return false;
 }
 
 bool tokenCheckWanted() {
