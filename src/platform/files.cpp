@@ -301,12 +301,12 @@ void resultFlushBuffer() {
     checkBeforeWrite(resultPos);
     resultWritten += static_cast<int64_t>(size);
     restartResultBuffer();
-    if (result.isMemory) {
+    if (result.isMemory)
         runMemory()->output.append(reinterpret_cast<const char*>(resultBuffer), size);
-        return;
-    }
-    if (result.fd < 0) return;
-    writeAll(result.fd, resultBuffer, size);
+    else if (result.fd >= 0)
+        writeAll(result.fd, resultBuffer, size);
+    // The buffer's bytes are out: its first part may be claimed now.
+    checkClaimResultPart(resultPos, resultLimit);
 }
 
 void resultLimitReached() {
@@ -316,6 +316,7 @@ void resultLimitReached() {
     }
     checkResultPart(resultPos);
     aimResultLimit();
+    checkClaimResultPart(resultPos, resultLimit);
 }
 
 void resultText(std::string_view text) {

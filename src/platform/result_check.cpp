@@ -13,6 +13,7 @@
 // depend on the worker.
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
@@ -267,6 +268,17 @@ unsigned char* checkPartLimit(unsigned char* pos, unsigned char* bufferEnd) {
     // to be checked when the buffer is written and the formatter waits.
     ptrdiff_t part = room / 2 < static_cast<ptrdiff_t>(checkPart) ? room / 2 : checkPart;
     return pos + part;
+}
+
+// The formatter writes the result a few bytes at a time. Where the worker has
+// read a part of the buffer before (in an earlier turn of the buffer), every
+// such write to a line that the worker's processor still holds waits until
+// that processor has given the line up, one line after the other: on 10 MB
+// about a seventh of the run's time. Clearing the part first claims all its
+// lines in one burst of wide stores whose requests overlap. What is cleared
+// is no result yet: nothing reads the buffer beyond what was written.
+void checkClaimResultPart(unsigned char* pos, unsigned char* limit) {
+    if (worker.running && limit > pos) std::memset(pos, 0, static_cast<size_t>(limit - pos));
 }
 
 void checkResultPart(const unsigned char* pos) {

@@ -44,6 +44,10 @@ void checkNewResultBuffer(const unsigned char* start);
 // Where the result buffer filled from `pos` should stop next, for a part of the
 // result to reach the check: at most bufferEnd.
 unsigned char* checkPartLimit(unsigned char* pos, unsigned char* bufferEnd);
+// The result buffer from `pos` up to `limit`, which holds nothing that is
+// still to be written, is filled next: where the check's worker thread reads
+// the result, it is made this thread's at once.
+void checkClaimResultPart(unsigned char* pos, unsigned char* limit);
 // The result written up to `pos` and the source read so far reach the check.
 void checkResultPart(const unsigned char* pos);
 // The source window's bytes are about to be overwritten: the check takes the
