@@ -333,7 +333,14 @@ void resultText(std::string_view text) {
     }
 }
 
-void resultLineEnd() { resultText(result.lineEnd); }
+void resultLineEnd() {
+    // A line feed with room for it, the common case, goes in as one byte.
+    if (result.lineEnd.size() == 1 && resultPos != resultLimit) {
+        *resultPos++ = '\n';
+        return;
+    }
+    resultText(result.lineEnd);
+}
 
 void resultBlanks(int64_t count) {
     while (count > 0) {
