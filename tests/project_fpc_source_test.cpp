@@ -86,8 +86,8 @@ TEST(SlowFpcSource, InPlaceGivesWhatTheOneSourceFormGives) {
     EXPECT_EQ(end.code, 0);
     EXPECT_EQ(child::readFile(scratch.path() / "stdout"), "");
     EXPECT_EQ(errors.substr(errors.rfind('\n', errors.size() - 2) + 1),
-              std::to_string(formatted) + " formatted, 0 would change, " +
-                  std::to_string(refused) + " refused\n");
+              std::to_string(formatted) + " formatted, 0 would change, " + std::to_string(refused) +
+                  " refused\n");
 }
 
 } // namespace
