@@ -158,6 +158,25 @@ TEST_F(ProjectTree, CheckAfterFormattingReportsNothing) {
     EXPECT_EQ(after.err, "4 formatted, 0 would change, 0 refused\n");
 }
 
+// A file the formatter refuses is named with its message, but fails no check:
+// there is nothing in it to change. A file that cannot be read still fails.
+TEST_F(ProjectTree, CheckPassesOverRefusedFilesButNotUnreadableOnes) {
+    run({"-i", "proj"});
+    Outcome o = run({"--check", "proj/lib", "proj/main.pas"});
+    EXPECT_EQ(o.end.code, 3);
+    EXPECT_EQ(o.out, "");
+    fs::remove(root / "proj/lib/secret.pas");
+    o = run({"--check", "proj"});
+    EXPECT_EQ(o.end.code, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "pasindent: proj/lib/frag.inc: *** \"Program\" expected.\n"
+                     "4 formatted, 0 would change, 1 refused\n");
+    child::writeFile(root / "proj/main.pas", mainSource);
+    o = run({"--check", "proj"});
+    EXPECT_EQ(o.end.code, 1);
+    EXPECT_EQ(o.out, "proj/main.pas\n");
+}
+
 bool toolMissing(const char* tool) {
     std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(command.c_str()) != 0;

@@ -75,6 +75,19 @@ TEST(SlowFpcSource, InPlaceGivesWhatTheOneSourceFormGives) {
     EXPECT_EQ(errors.substr(errors.rfind('\n', errors.size() - 2) + 1),
               std::to_string(formatted) + " formatted, " + std::to_string(formatted) +
                   " changed, " + std::to_string(refused) + " refused\n");
+
+    // The tree just formatted: --check names nothing and succeeds; the files
+    // still refused are named on standard error only.
+    setup.args = {"--check", "--no-config", "tree"};
+    setup.stdoutPath = (scratch.path() / "stdout").string();
+    end = child::run(setup);
+    errors = child::readFile(scratch.path() / "stderr");
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_EQ(child::readFile(scratch.path() / "stdout"), "");
+    EXPECT_EQ(errors.substr(errors.rfind('\n', errors.size() - 2) + 1),
+              std::to_string(formatted) + " formatted, 0 would change, " + std::to_string(refused) +
+                  " refused\n");
 }
 
 } // namespace

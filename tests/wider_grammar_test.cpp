@@ -64,8 +64,8 @@ const WiderCase widerCases[] = {
     {"a macro in the first directive's place stays on the heading's line",
      "unit u; interface\nfunction f(x: integer): integer; LIBCALL;\nprocedure g; EXTCALL;\n"
      "implementation end.\n",
-     "\nunit u;\ninterface\n\n\nfunction f(x: integer): integer; LIBCALL;\n\nprocedure g; "
-     "EXTCALL;\n"
+     "\nunit u;\ninterface\n\n\nfunction f(x: integer): integer; LIBCALL;\n\n\nprocedure g; "
+     "EXTCALL;\n\n"
      "implementation\nend.\n",
      0, ""},
     {"a text that ends inside a comment keeps the comment as it stands",

@@ -200,4 +200,5 @@ void formatWiderRoutine() {
 void formatWiderRoutineHeading() {
     NameBuffer name{};
     formatWiderHeading(name, true);
+    newLine();
 }

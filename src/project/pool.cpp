@@ -84,7 +84,11 @@ void printOutcome(Report& report, const std::string& name, const FileOutcome& ou
     if (!outcome.errors.empty() || (outcome.changed && (report.mode.check || report.mode.diff)))
         clearProgress(report);
     printErrors(report, outcome.errors);
-    raiseStatus(report, outcome.status);
+    // --check asks whether anything would change: a file the formatter
+    // refuses stays as it is, so its message is shown but fails nothing.
+    // A file that cannot be read or written still does.
+    if (!(report.mode.check && outcome.status == statusMessage))
+        raiseStatus(report, outcome.status);
     if (outcome.status != statusOk) {
         ++report.refused;
         return;

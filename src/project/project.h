@@ -21,7 +21,8 @@ struct ProjectRequest {
 // Formats every file that the paths name and every Pascal file in the
 // directories they name, as runOptions ask (-i, --check, --diff, -j), and
 // returns the run's status: 0 when every file formatted (and, with --check,
-// none would change), otherwise the highest status of any file.
+// none would change), otherwise the highest status of any file; with
+// --check, files the formatter refuses (status 1) count for nothing.
 int formatProject(const ProjectRequest& request);
 
 // True for the names the walk takes: *.pas *.pp *.p *.inc *.dpr *.lpr, in any

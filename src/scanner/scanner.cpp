@@ -454,7 +454,9 @@ unsigned char lastScannedChar() {
 // language reads across must stay touching: characters of a word on both
 // sides (a_b where "_" is no name character here, #herwise, #B050), except a
 // number's last digit before a name's first letter (12AB is two words there
-// too); and a number's period before ")" or "." (2.) is 2 and ".)").
+// too); a number's period before ")" or "." (2.) is 2 and ".)"); and periods
+// that touch periods (the "..." of a variadic parameter list is one symbol
+// there, not a range and a period).
 void noteJoin(bool touching) {
     if (!touching || st.symLength == 0) return;
     unsigned char last = st.prevScannedLast;
@@ -464,6 +466,8 @@ void noteJoin(bool touching) {
         st.symJoinsPrev = !(st.prevScannedNumber && digitThenName);
     else if (st.prevScannedNumber && last == '.')
         st.symJoinsPrev = first == ')' || first == '.';
+    else if (last == '.' && first == '.')
+        st.symJoinsPrev = true;
 }
 
 } // namespace
