@@ -1,6 +1,7 @@
 // Symbol emission: the blanks in front of a symbol, the wrap at the right
 // margin, indentation, and parenthesised lists in declarations.
 #include <cstring>
+#include <initializer_list>
 
 #include "args/options.h"
 #include "layout/layout.h"
@@ -12,6 +13,18 @@ constexpr SymbolSet noBlankAfter = symbolSet({symPeriod, symLBracket, symLParen}
 constexpr SymbolSet noBlankBefore =
     symbolSet({symSemicolon, symColon, symPeriod, symRBracket, symComma, symRParen});
 constexpr SymbolSet noBlankAfterName = symbolSet({symLBracket, symLParen});
+
+// The characters that begin a piece of a string constant: a quote, a
+// character code's "#", and the caret of a control character (a caret alone
+// is none). A table, since every symbol put is looked up.
+struct PieceHeads {
+    bool member[256];
+};
+constexpr PieceHeads pieceHeads = [] {
+    PieceHeads t{};
+    for (unsigned char c : {'\'', '"', '#', '^'}) t.member[c] = true;
+    return t;
+}();
 
 // Two symbols written without a blank between them must not read back as one:
 // these character pairs would scan as a different symbol or open a comment;
@@ -108,7 +121,7 @@ void emitSymbol() {
         st.lastPutNumber = st.symbol == symIdent && st.symIsNumber;
         st.lastPutName = st.symbol != symOther;
         unsigned char head = static_cast<unsigned char>(text[0]);
-        st.lastPutPiece = head == '\'' || head == '"' || head == '#' || (head == '^' && length > 1);
+        st.lastPutPiece = pieceHeads.member[head] && (head != '^' || length > 1);
     }
 }
 
