@@ -199,7 +199,8 @@ void putBlanks(int64_t n) {
 void putGapAndText(int64_t blanks, const char* text, int64_t n) {
     PutState p = loadPutState();
     // One run for both: the gap is mostly a single blank, not worth a run of its own.
-    putRun(p, blanks + n, [blanks, text](int64_t i) { return i < blanks ? ' ' : text[i - blanks]; });
+    putRun(p, blanks + n,
+           [blanks, text](int64_t i) { return i < blanks ? ' ' : text[i - blanks]; });
     finishPut(p);
 }
 
