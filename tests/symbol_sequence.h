@@ -38,8 +38,8 @@ struct SymbolScan {
     std::vector<std::string> symbols;
     std::vector<size_t> offsets; // source byte offset of each symbol
     std::vector<Directive> directives;
-    bool unclosed = false; // a string, comment or directive list runs to the end
-    size_t unclosedAt = SIZE_MAX; // where that string or comment begins
+    bool unclosed = false;                // a string, comment or directive list runs to the end
+    size_t unclosedAt = SIZE_MAX;         // where that string or comment begins
     size_t stringAcrossLineAt = SIZE_MAX; // where the first string that holds a line end begins
 };
 
@@ -97,11 +97,21 @@ struct Scanner {
     size_t offset() const { return atEnd() ? SIZE_MAX : in->offsets[pos]; }
 };
 
-inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isBlankOrLineEnd(char c) { return static_cast<unsigned char>(c) <= ' '; }
-inline bool underscoreInWords(int version) { return version >= 2 && version <= 4; }
-inline bool ownClosers(int version) { return version >= 2 && version <= 4; }
+inline bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool isBlankOrLineEnd(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+inline bool underscoreInWords(int version) {
+    return version >= 2 && version <= 4;
+}
+inline bool ownClosers(int version) {
+    return version >= 2 && version <= 4;
+}
 
 inline bool isIdentChar(char c, int version) {
     return isLetter(c) || isDigit(c) || (c == '_' && underscoreInWords(version));
@@ -111,10 +121,14 @@ inline bool isIdentChar(char c, int version) {
 // 'o' octal, 'b' binary.
 inline bool isInDigitSet(char c, char set) {
     switch (set) {
-    case 'h': return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    case 'o': return c >= '0' && c <= '7';
-    case 'b': return c == '0' || c == '1';
-    default: return isDigit(c);
+    case 'h':
+        return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    case 'o':
+        return c >= '0' && c <= '7';
+    case 'b':
+        return c == '0' || c == '1';
+    default:
+        return isDigit(c);
     }
 }
 
@@ -134,6 +148,61 @@ inline bool isEndWord(const std::string& text) {
            (text[2] | 0x20) == 'd';
 }
 
+// Whether a word is a keyword of the dialect: compared on its first ten
+// letters in either case, as the keyword table holds them.
+inline bool isKeyword(const std::string& word, int version) {
+    static const char* const everyDialect[] = {
+        "PROGRAM", "BEGIN",     "END",      "CONST", "TYPE",  "VAR", "RECORD",
+        "CASE",    "IF",        "THEN",     "ELSE",  "DO",    "OF",  "FOR",
+        "WHILE",   "WITH",      "REPEAT",   "UNTIL", "LABEL", "IN",  "MOD",
+        "DIV",     "PROCEDURE", "FUNCTION", "AND",   "OR",    "NOT", "ARRAY",
+    };
+    struct Switched {
+        const char* word;
+        bool inVersion[4]; // VERSION 1 to 4
+    };
+    static const Switched switched[] = {
+        {"UNIT", {false, true, true, true}},         {"USES", {false, true, true, true}},
+        {"IMPLEMENTA", {false, false, false, true}}, {"LOOP", {false, true, false, false}},
+        {"ENDLOOP", {false, true, false, false}},    {"LOCK", {false, true, false, false}},
+        {"LOCKMES", {false, true, false, false}},    {"PROCESS", {false, true, false, false}},
+        {"POOL", {false, true, false, false}},       {"EXPORT", {false, true, false, false}},
+        {"OTHERWISE", {false, true, false, false}},
+    };
+    std::string key;
+    for (size_t i = 0; i < word.size() && i < 10; ++i)
+        key.push_back(static_cast<char>(word[i] >= 'a' && word[i] <= 'z' ? word[i] - 32 : word[i]));
+    for (const char* k : everyDialect)
+        if (key == k) return true;
+    int v = ((version - 1) & 0xFF) + 1;
+    if (v > 4) v = 1;
+    for (const Switched& k : switched)
+        if (key == k.word) return k.inVersion[v - 1];
+    return false;
+}
+
+// A caret points after a name, ")", "]" or another caret; elsewhere it and the
+// character after it are a control character, as a compiler reads them: any
+// character but a blank or a line end, and a name character only where no
+// name character follows it ("^M" but "^Integer").
+inline bool controlCharacterFollows(const Scanner& s) {
+    char next = s.peek();
+    if (next == ' ' || next == '\t' || next == '\n' || s.pos + 1 >= s.in->chars.size())
+        return false;
+    char after = s.pos + 2 < s.in->chars.size() ? s.in->chars[s.pos + 2] : '\0';
+    return !(isIdentChar(next, s.version) && isIdentChar(after, s.version));
+}
+
+inline bool controlCharacterAt(const Scanner& s) {
+    if (!controlCharacterFollows(s)) return false;
+    if (s.out.symbols.empty()) return true;
+    const std::string& prev = s.out.symbols.back();
+    bool name = isLetter(prev[0]) || (prev[0] == '_' && underscoreInWords(s.version)) ||
+                (prev[0] == '&' && prev.size() > 1 && !isDigit(prev[1]));
+    if (name) return isKeyword(prev, s.version);
+    return prev.back() != ')' && prev.back() != ']' && prev.back() != '^';
+}
+
 inline void scanWord(Scanner& s, std::string& text) {
     while (!s.atEnd() && isIdentChar(s.cur(), s.version)) take(s, text);
 }
@@ -143,9 +212,12 @@ inline void scanNumber(Scanner& s, std::string& text) {
     if (s.cur() == '#') {
         take(s, text);
         char r = static_cast<char>(s.cur() | 0x20);
-        if (r == 'h') set = 'h';
-        else if (r == 'o') set = 'o';
-        else if (r == 'b') set = 'b';
+        if (r == 'h')
+            set = 'h';
+        else if (r == 'o')
+            set = 'o';
+        else if (r == 'b')
+            set = 'b';
         if (!s.atEnd()) take(s, text);
     } else if (s.cur() == '$') {
         take(s, text);
@@ -331,17 +403,17 @@ inline void scanOne(Scanner& s) {
         if (s.cur() == '=' || s.cur() == '>' || s.cur() == '<') take(s, text);
     } else if (c == ':') {
         takePair(s, text, '=');
-    } else if ((c == '*' && (n == '*' || n == '=')) || ((c == '+' || c == '-' || c == '/') && n == '=') ||
-               (c == '@' && n == '@')) {
+    } else if ((c == '*' && (n == '*' || n == '=')) ||
+               ((c == '+' || c == '-' || c == '/') && n == '=') || (c == '@' && n == '@')) {
         take(s, text);
         take(s, text);
-    } else if ((c == '%' && (n == '0' || n == '1')) || (c == '&' && n >= '0' && n <= '7')) {
-        take(s, text);
-        char first = '0', last = c == '%' ? '1' : '7';
-        while (!s.atEnd() && s.cur() >= first && s.cur() <= last) take(s, text);
-    } else if (c == '&' && (isLetter(n) || (n == '_' && underscoreInWords(s.version)))) {
-        take(s, text);
-        scanWord(s, text);
+    } else if (c == '^' && controlCharacterAt(s)) {
+        // Control characters that touch are pieces of one string constant:
+        // a caret right after one begins the next ("^M^J", "^^^*").
+        do {
+            take(s, text);
+            take(s, text);
+        } while (s.cur() == '^' && controlCharacterFollows(s));
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {
@@ -362,8 +434,10 @@ inline SymbolScan scanSymbols(std::string_view text, int version) {
     s.in = &delivered;
     s.version = version;
     while (!s.atEnd()) {
-        if (isBlankOrLineEnd(s.cur())) ++s.pos;
-        else scanOne(s);
+        if (isBlankOrLineEnd(s.cur()))
+            ++s.pos;
+        else
+            scanOne(s);
     }
     return std::move(s.out);
 }
@@ -416,8 +490,9 @@ inline CheckPlan planCheck(const SymbolScan& scan, size_t limit = SIZE_MAX) {
     if (numbering != nullptr) {
         if (!numbersEveryLine(scan, *numbering)) return plan.reason = "late N directive", plan;
         int32_t step = numbering->sign == '>' ? -numbering->second : numbering->second;
-        plan.numbers = step > 0 ? LineNumbers::left : step < 0 ? LineNumbers::right
-                                                               : LineNumbers::none;
+        plan.numbers = step > 0   ? LineNumbers::left
+                       : step < 0 ? LineNumbers::right
+                                  : LineNumbers::none;
     }
     // Text after the program's end keeps its line ends, and a number at the
     // right pads each of its lines: a string there that holds a line end

@@ -273,10 +273,12 @@ void takeQuoted() {
 }
 
 // "^" and one character make a control character where a name cannot follow
-// the character; otherwise "^" is a symbol of its own.
+// the character; otherwise "^" is a symbol of its own. A character that no
+// name can begin always makes one ("^^then" is "^^" and THEN to a compiler).
 bool controlCharacterFollows() {
     unsigned char c = st.nextChar;
     if (st.nextIsLineStart || c == ' ' || c == '\t') return false;
+    if (!sets.nameChars.has(c)) return true;
     return !sets.nameChars.has(static_cast<unsigned char>(peekAfterNext()));
 }
 
