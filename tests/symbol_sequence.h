@@ -190,7 +190,8 @@ inline bool controlCharacterFollows(const Scanner& s) {
     if (next == ' ' || next == '\t' || next == '\n' || s.pos + 1 >= s.in->chars.size())
         return false;
     char after = s.pos + 2 < s.in->chars.size() ? s.in->chars[s.pos + 2] : '\0';
-    return !(isIdentChar(next, s.version) && isIdentChar(after, s.version));
+    // Here "_" counts as a name character in every VERSION, as for a compiler.
+    return !(isIdentChar(next, 2) && isIdentChar(after, 2));
 }
 
 inline bool controlCharacterAt(const Scanner& s) {
