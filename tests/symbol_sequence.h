@@ -410,11 +410,13 @@ inline void scanOne(Scanner& s) {
         take(s, text);
     } else if (c == '^' && controlCharacterAt(s)) {
         // Control characters that touch are pieces of one string constant:
-        // a caret right after one begins the next ("^M^J", "^^^*").
+        // a caret right after one begins the next ("^M^J", "^^^*"), whatever
+        // follows its character ("^_^ar" is "^_^a" and a name).
         do {
             take(s, text);
             take(s, text);
-        } while (s.cur() == '^' && controlCharacterFollows(s));
+        } while (s.cur() == '^' && s.pos + 1 < s.in->chars.size() && s.peek() != ' ' &&
+                 s.peek() != '\t' && s.peek() != '\n');
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {
