@@ -190,7 +190,8 @@ inline bool controlCharacterFollows(const Scanner& s) {
     if (next == ' ' || next == '\t' || next == '\n' || s.pos + 1 >= s.in->chars.size())
         return false;
     char after = s.pos + 2 < s.in->chars.size() ? s.in->chars[s.pos + 2] : '\0';
-    return !(isIdentChar(next, s.version) && isIdentChar(after, s.version));
+    // Here "_" counts as a name character in every VERSION, as for a compiler.
+    return !(isIdentChar(next, 2) && isIdentChar(after, 2));
 }
 
 inline bool controlCharacterAt(const Scanner& s) {
@@ -409,11 +410,13 @@ inline void scanOne(Scanner& s) {
         take(s, text);
     } else if (c == '^' && controlCharacterAt(s)) {
         // Control characters that touch are pieces of one string constant:
-        // a caret right after one begins the next ("^M^J", "^^^*").
+        // a caret right after one begins the next ("^M^J", "^^^*"), whatever
+        // follows its character ("^_^ar" is "^_^a" and a name).
         do {
             take(s, text);
             take(s, text);
-        } while (s.cur() == '^' && controlCharacterFollows(s));
+        } while (s.cur() == '^' && s.pos + 1 < s.in->chars.size() && s.peek() != ' ' &&
+                 s.peek() != '\t' && s.peek() != '\n');
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {
