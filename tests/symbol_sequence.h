@@ -187,8 +187,9 @@ inline bool isKeyword(const std::string& word, int version) {
 // name character follows it ("^M" but "^Integer").
 inline bool controlCharacterFollows(const Scanner& s) {
     char next = s.peek();
-    if (next == ' ' || next == '\t' || next == '\n' || s.pos + 1 >= s.in->chars.size())
-        return false;
+    // A blank, a line end or another control character after the caret
+    // leaves it alone, as for a compiler.
+    if (static_cast<unsigned char>(next) <= ' ' || s.pos + 1 >= s.in->chars.size()) return false;
     char after = s.pos + 2 < s.in->chars.size() ? s.in->chars[s.pos + 2] : '\0';
     // Here "_" counts as a name character in every VERSION, as for a compiler.
     return !(isIdentChar(next, 2) && isIdentChar(after, 2));
@@ -415,8 +416,8 @@ inline void scanOne(Scanner& s) {
         do {
             take(s, text);
             take(s, text);
-        } while (s.cur() == '^' && s.pos + 1 < s.in->chars.size() && s.peek() != ' ' &&
-                 s.peek() != '\t' && s.peek() != '\n');
+        } while (s.cur() == '^' && s.pos + 1 < s.in->chars.size() &&
+                 static_cast<unsigned char>(s.peek()) > ' ');
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {
