@@ -32,29 +32,36 @@ enum Part { partLayout, partStatements, partDeclarations, partComments, partCoun
 
 struct Generator {
     std::string out;
-    int indent = 0;                // source indentation, in levels of indentWidth blanks
-    Part part = partStatements;    // what the text being written counts as
+    int indent = 0;             // source indentation, in levels of indentWidth blanks
+    Part part = partStatements; // what the text being written counts as
     uint64_t partBytes[partCount] = {};
     uint64_t stringBytes = 0;
     uint64_t numberBytes = 0;
     std::vector<std::string> routines; // routines declared so far at the top level
     std::vector<std::string> locals;   // the variables of the routine being written
-    bool noFields = false;         // writing an UNTIL condition (see designator)
+    bool noFields = false;             // writing an UNTIL condition (see designator)
 };
 
 Generator gen;
 
 SeededRandom randomness;
 
-uint64_t nextRandom() { return nextRandom(randomness); }
+uint64_t nextRandom() {
+    return nextRandom(randomness);
+}
 
 // A number from 0 to n - 1.
-uint32_t below(uint32_t n) { return static_cast<uint32_t>(nextRandom() % n); }
+uint32_t below(uint32_t n) {
+    return static_cast<uint32_t>(nextRandom() % n);
+}
 
-bool chance(uint32_t percent) { return below(100) < percent; }
+bool chance(uint32_t percent) {
+    return below(100) < percent;
+}
 
-template <size_t N>
-const char* pick(const char* const (&words)[N]) { return words[below(N)]; }
+template <size_t N> const char* pick(const char* const (&words)[N]) {
+    return words[below(N)];
+}
 
 // Concatenates its parts. The parts of a braced list are evaluated from left to
 // right, unlike the operands of "+", so every compiler draws the random numbers
@@ -65,36 +72,49 @@ std::string join(std::initializer_list<std::string> parts) {
     return text;
 }
 
-const char* const verbs[] = {"Get", "Set", "Read", "Write", "Find", "Add", "Remove", "Update",
-    "Check", "Load", "Save", "Parse", "Format", "Compute", "Insert", "Delete", "Clear", "Copy",
-    "Count", "Init", "Free", "Open", "Close", "Flush", "Sort", "Merge", "Scan", "Skip", "Draw",
-    "Print", "Build", "Reset", "Move", "Append", "Resolve", "Validate", "Convert", "Handle"};
-const char* const adjectives[] = {"Current", "Next", "Prev", "First", "Last", "Max", "Min",
-    "Total", "Old", "New", "Temp", "Default", "Local", "Base", "Start", "Stop", "Line", "Item",
-    "Page", "Text"};
-const char* const nouns[] = {"Entry", "Count", "Name", "Index", "Buffer", "Line", "Item", "Value",
-    "Key", "Node", "List", "Size", "Offset", "Length", "Amount", "Balance", "Account", "Item",
-    "Stream", "Path", "Text", "Pos", "Width", "Height", "Color", "Style", "Field", "Table", "Column",
-    "Row", "Page", "Header", "Flags", "State", "Mode", "Level", "Depth", "Limit", "Error",
-    "Status", "Cursor", "Token", "Symbol", "Scope", "Char", "Code", "Date", "Owner"};
+const char* const verbs[] = {"Get",      "Set",     "Read",  "Write", "Find",  "Add",    "Remove",
+                             "Update",   "Check",   "Load",  "Save",  "Parse", "Format", "Compute",
+                             "Insert",   "Delete",  "Clear", "Copy",  "Count", "Init",   "Free",
+                             "Open",     "Close",   "Flush", "Sort",  "Merge", "Scan",   "Skip",
+                             "Draw",     "Print",   "Build", "Reset", "Move",  "Append", "Resolve",
+                             "Validate", "Convert", "Handle"};
+const char* const adjectives[] = {"Current", "Next", "Prev", "First", "Last",    "Max",   "Min",
+                                  "Total",   "Old",  "New",  "Temp",  "Default", "Local", "Base",
+                                  "Start",   "Stop", "Line", "Item",  "Page",    "Text"};
+const char* const nouns[] = {"Entry",  "Count",   "Name",    "Index",  "Buffer", "Line",   "Item",
+                             "Value",  "Key",     "Node",    "List",   "Size",   "Offset", "Length",
+                             "Amount", "Balance", "Account", "Item",   "Stream", "Path",   "Text",
+                             "Pos",    "Width",   "Height",  "Color",  "Style",  "Field",  "Table",
+                             "Column", "Row",     "Page",    "Header", "Flags",  "State",  "Mode",
+                             "Level",  "Depth",   "Limit",   "Error",  "Status", "Cursor", "Token",
+                             "Symbol", "Scope",   "Char",    "Code",   "Date",   "Owner"};
 const char* const shortNames[] = {"i", "j", "k", "n", "p", "s", "c", "x", "y", "Len", "Sum", "Tmp"};
-const char* const simpleTypes[] = {"Integer", "Integer", "LongInt", "Cardinal", "Word", "Byte",
-    "Boolean", "Char", "Real", "Double", "string", "string", "PChar", "Pointer"};
-const char* const builtins[] = {"Length", "Ord", "Chr", "Abs", "Round", "Trunc", "Succ", "Pred",
-    "High", "Low", "SizeOf", "UpCase", "Copy", "Pos", "Assigned", "IntToStr", "StrToInt", "Trim"};
-const char* const procedures[] = {"Inc", "Dec", "WriteLn", "Write", "ReadLn", "FillChar",
-    "Move", "Delete", "Insert", "SetLength", "Dispose", "New", "Exit", "Assert"};
-const char* const commentWords[] = {"the", "a", "of", "to", "is", "in", "and", "not", "for",
-    "when", "this", "that", "we", "it", "be", "at", "by", "on", "or", "if", "with", "from",
-    "list", "entry", "buffer", "value", "count", "caller", "result", "must", "may", "should",
-    "here", "first", "last", "next", "before", "after", "empty", "full", "keep", "check",
-    "already", "still", "only", "again", "returns", "true", "false", "nil", "because", "line",
-    "table", "index", "order", "sorted", "found", "missing", "called", "once", "each", "every",
-    "file", "name", "key", "node", "tree", "note:", "TODO:", "(see", "above)", "e.g.", "i.e."};
-const char* const stringWords[] = {"Total", "Count", "Error", "in line", "value", "not found",
-    "Customer", "Invoice", "done", "Name", "Page", "of", "items", "ready", "Warning", "end",
-    "Press a key", "File", "missing", "Report for", "can''t open", "OK", "%d", "%s", "ms",
-    "bytes", "Loading", "Saving", "Invalid", "entry", "Unknown", "option", ":", "-", "=", "/"};
+const char* const simpleTypes[] = {"Integer", "Integer", "LongInt", "Cardinal", "Word",
+                                   "Byte",    "Boolean", "Char",    "Real",     "Double",
+                                   "string",  "string",  "PChar",   "Pointer"};
+const char* const builtins[] = {"Length", "Ord",  "Chr",      "Abs",      "Round",    "Trunc",
+                                "Succ",   "Pred", "High",     "Low",      "SizeOf",   "UpCase",
+                                "Copy",   "Pos",  "Assigned", "IntToStr", "StrToInt", "Trim"};
+const char* const procedures[] = {"Inc",      "Dec",  "WriteLn", "Write",  "ReadLn",
+                                  "FillChar", "Move", "Delete",  "Insert", "SetLength",
+                                  "Dispose",  "New",  "Exit",    "Assert"};
+const char* const commentWords[] = {
+    "the",    "a",       "of",    "to",      "is",     "in",      "and",     "not",    "for",
+    "when",   "this",    "that",  "we",      "it",     "be",      "at",      "by",     "on",
+    "or",     "if",      "with",  "from",    "list",   "entry",   "buffer",  "value",  "count",
+    "caller", "result",  "must",  "may",     "should", "here",    "first",   "last",   "next",
+    "before", "after",   "empty", "full",    "keep",   "check",   "already", "still",  "only",
+    "again",  "returns", "true",  "false",   "nil",    "because", "line",    "table",  "index",
+    "order",  "sorted",  "found", "missing", "called", "once",    "each",    "every",  "file",
+    "name",   "key",     "node",  "tree",    "note:",  "TODO:",   "(see",    "above)", "e.g.",
+    "i.e."};
+const char* const stringWords[] = {
+    "Total",    "Count",      "Error",       "in line", "value",       "not found",
+    "Customer", "Invoice",    "done",        "Name",    "Page",        "of",
+    "items",    "ready",      "Warning",     "end",     "Press a key", "File",
+    "missing",  "Report for", "can''t open", "OK",      "%d",          "%s",
+    "ms",       "bytes",      "Loading",     "Saving",  "Invalid",     "entry",
+    "Unknown",  "option",     ":",           "-",       "=",           "/"};
 const char* const relOps[] = {"=", "<>", "<", ">", "<=", ">="};
 const char* const addOps[] = {"+", "-", "+", "-", "*", "div", "mod", "or", "and"};
 
@@ -113,8 +133,12 @@ void layout(size_t count, char c) {
 // Blanks per level of indentation, as many projects write it.
 constexpr size_t indentWidth = 3;
 
-void startLine() { layout(static_cast<size_t>(gen.indent) * indentWidth, ' '); }
-void endLine() { layout(1, '\n'); }
+void startLine() {
+    layout(static_cast<size_t>(gen.indent) * indentWidth, ' ');
+}
+void endLine() {
+    layout(1, '\n');
+}
 
 void line(const std::string& text) {
     startLine();
@@ -122,7 +146,9 @@ void line(const std::string& text) {
     endLine();
 }
 
-void blankLine() { endLine(); }
+void blankLine() {
+    endLine();
+}
 
 // Writes `text` as a part of its own and puts the current part back.
 void putAs(Part part, const std::string& text) {
@@ -146,12 +172,19 @@ std::string commentText(uint32_t words) {
 std::string number() {
     uint32_t r = below(100);
     std::string text;
-    if (r < 35) text = std::to_string(below(3));
-    else if (r < 65) text = std::to_string(below(100));
-    else if (r < 80) text = std::to_string(below(100000));
-    else if (r < 88) text = join({"$", std::string(pick({"FF", "FFFF", "0F", "80", "7FFF", "1000"}))});
-    else if (r < 95) text = join({std::to_string(below(100)), ".", std::to_string(below(100))});
-    else text = join({std::to_string(1 + below(9)), ".", std::to_string(below(10)), "E-", std::to_string(1 + below(9))});
+    if (r < 35)
+        text = std::to_string(below(3));
+    else if (r < 65)
+        text = std::to_string(below(100));
+    else if (r < 80)
+        text = std::to_string(below(100000));
+    else if (r < 88)
+        text = join({"$", std::string(pick({"FF", "FFFF", "0F", "80", "7FFF", "1000"}))});
+    else if (r < 95)
+        text = join({std::to_string(below(100)), ".", std::to_string(below(100))});
+    else
+        text = join({std::to_string(1 + below(9)), ".", std::to_string(below(10)), "E-",
+                     std::to_string(1 + below(9))});
     gen.numberBytes += text.size();
     return text;
 }
@@ -172,7 +205,9 @@ std::string stringLiteral() {
     return text;
 }
 
-std::string typeName() { return join({"T", pick(nouns), chance(30) ? pick(nouns) : ""}); }
+std::string typeName() {
+    return join({"T", pick(nouns), chance(30) ? pick(nouns) : ""});
+}
 
 std::string variableName() {
     uint32_t r = below(100);
@@ -201,7 +236,8 @@ std::string designator(int depth) {
     std::string name = local();
     uint32_t r = below(100);
     if (r < 60 || depth > 2) return name;
-    if (r < 75) return join({name, "[", depth < 2 && chance(40) ? expression(depth + 1) : local(), "]"});
+    if (r < 75)
+        return join({name, "[", depth < 2 && chance(40) ? expression(depth + 1) : local(), "]"});
     if (gen.noFields) return name;
     if (r < 92) return join({name, ".", pick(nouns)});
     return join({name, "^.", pick(nouns)});
@@ -220,7 +256,8 @@ std::string argumentList(int depth, uint32_t most) {
 std::string call(int depth) {
     if (!gen.routines.empty() && chance(45)) {
         size_t recent = gen.routines.size() < 50 ? gen.routines.size() : 50;
-        std::string name = gen.routines[gen.routines.size() - 1 - below(static_cast<uint32_t>(recent))];
+        std::string name =
+            gen.routines[gen.routines.size() - 1 - below(static_cast<uint32_t>(recent))];
         return name + argumentList(depth, 3);
     }
     return pick(builtins) + argumentList(depth, 2);
@@ -244,7 +281,9 @@ std::string expression(int depth) {
     return text;
 }
 
-std::string comparison() { return join({expression(1), " ", pick(relOps), " ", expression(1)}); }
+std::string comparison() {
+    return join({expression(1), " ", pick(relOps), " ", expression(1)});
+}
 
 std::string condition() {
     uint32_t r = below(100);
@@ -288,9 +327,12 @@ void commentLine() {
     Part was = gen.part;
     gen.part = partComments;
     uint32_t r = below(100);
-    if (r < 60) line("// " + commentText(3 + below(10)));
-    else if (r < 90) line("{ " + commentText(3 + below(10)) + " }");
-    else line("(* " + commentText(3 + below(10)) + " *)");
+    if (r < 60)
+        line("// " + commentText(3 + below(10)));
+    else if (r < 90)
+        line("{ " + commentText(3 + below(10)) + " }");
+    else
+        line("(* " + commentText(3 + below(10)) + " *)");
     gen.part = was;
 }
 
@@ -329,17 +371,26 @@ void statements(int depth, uint32_t count, bool closed) {
     }
 }
 
-std::string semicolon(bool last) { return last ? "" : ";"; }
+std::string semicolon(bool last) {
+    return last ? "" : ";";
+}
 
 void simpleStatement(bool last) {
     uint32_t r = below(100);
     std::string text;
-    if (r < 52) text = join({designator(0), " := ", expression(0)});
-    else if (r < 70) text = call(0);
-    else if (r < 78) text = join({pick({"Inc", "Dec"}), "(", local(), chance(30) ? ", " + number() : "", ")"});
-    else if (r < 90) text = join({pick({"WriteLn", "Write"}), "(", chance(30) ? "F, " : "", stringLiteral(), ", ", local(), chance(40) ? ":" + number() : "", ")"});
-    else if (r < 95) text = join({pick(procedures), "(", local(), ")"});
-    else text = chance(50) ? "Exit" : join({local(), " := nil"});
+    if (r < 52)
+        text = join({designator(0), " := ", expression(0)});
+    else if (r < 70)
+        text = call(0);
+    else if (r < 78)
+        text = join({pick({"Inc", "Dec"}), "(", local(), chance(30) ? ", " + number() : "", ")"});
+    else if (r < 90)
+        text = join({pick({"WriteLn", "Write"}), "(", chance(30) ? "F, " : "", stringLiteral(),
+                     ", ", local(), chance(40) ? ":" + number() : "", ")"});
+    else if (r < 95)
+        text = join({pick(procedures), "(", local(), ")"});
+    else
+        text = chance(50) ? "Exit" : join({local(), " := nil"});
     statementLine(text + semicolon(last));
 }
 
@@ -358,8 +409,10 @@ void body(int depth, bool last) {
         return;
     }
     gen.indent++;
-    if (depth < 4 && chance(15)) statement(depth + 1, last);
-    else simpleStatement(last);
+    if (depth < 4 && chance(15))
+        statement(depth + 1, last);
+    else
+        simpleStatement(last);
     gen.indent--;
 }
 
@@ -424,8 +477,10 @@ void caseStatement(int depth, bool last) {
         } else {
             endLine();
             gen.indent++;
-            if (depth < 4 && chance(40)) block(depth + 1, false);
-            else simpleStatement(false);
+            if (depth < 4 && chance(40))
+                block(depth + 1, false);
+            else
+                simpleStatement(false);
             gen.indent--;
         }
     }
@@ -441,10 +496,14 @@ void caseStatement(int depth, bool last) {
 
 void loopStatement(int depth, bool last) {
     uint32_t r = below(100);
-    if (r < 45) line(join({"for ", pick(shortNames), " := ", number(), " to ", expression(1), " do"}));
-    else if (r < 55) line(join({"for ", pick(shortNames), " := ", expression(1), " downto 0 do"}));
-    else if (r < 90) line("while " + condition() + " do");
-    else line(join({"with ", local(), chance(30) ? "^" : "", " do"}));
+    if (r < 45)
+        line(join({"for ", pick(shortNames), " := ", number(), " to ", expression(1), " do"}));
+    else if (r < 55)
+        line(join({"for ", pick(shortNames), " := ", expression(1), " downto 0 do"}));
+    else if (r < 90)
+        line("while " + condition() + " do");
+    else
+        line(join({"with ", local(), chance(30) ? "^" : "", " do"}));
     body(depth, last);
 }
 
@@ -466,11 +525,16 @@ void statement(int depth, bool last) {
         return;
     }
     uint32_t r = below(100);
-    if (r < 45) ifStatement(depth, last);
-    else if (r < 58) caseStatement(depth, last);
-    else if (r < 85) loopStatement(depth, last);
-    else if (r < 93) repeatStatement(depth, last);
-    else block(depth, last);
+    if (r < 45)
+        ifStatement(depth, last);
+    else if (r < 58)
+        caseStatement(depth, last);
+    else if (r < 85)
+        loopStatement(depth, last);
+    else if (r < 93)
+        repeatStatement(depth, last);
+    else
+        block(depth, last);
 }
 
 // --- declarations -------------------------------------------------------------------------
@@ -525,12 +589,14 @@ void typeSection() {
             std::string prefix = std::string(1, static_cast<char>('a' + below(26))) + "k";
             std::string values;
             uint32_t n = 3 + below(6);
-            for (uint32_t v = 0; v < n; v++) values += join({v > 0 ? ", " : "", prefix, pick(nouns)});
+            for (uint32_t v = 0; v < n; v++)
+                values += join({v > 0 ? ", " : "", prefix, pick(nouns)});
             line(join({name, " = (", values, ");"}));
         } else if (r < 70) {
             line(join({"P", name.substr(1), " = ^", name, ";"}));
         } else if (r < 85) {
-            line(join({name, " = array[1..", std::to_string(1 + below(1000)), "] of ", pick(simpleTypes), ";"}));
+            line(join({name, " = array[1..", std::to_string(1 + below(1000)), "] of ",
+                       pick(simpleTypes), ";"}));
         } else {
             line(join({name, " = set of ", chance(50) ? "Char" : "Byte", ";"}));
         }
@@ -649,12 +715,15 @@ void printMix() {
     double total = static_cast<double>(gen.out.size());
     std::fprintf(stderr, "%zu bytes\n", gen.out.size());
     for (int p = 0; p < partCount; p++)
-        std::fprintf(stderr, "  %5.1f %%  %s\n", 100.0 * static_cast<double>(gen.partBytes[p]) / total, names[p]);
-    std::fprintf(stderr, "  %5.1f %%  of them strings\n", 100.0 * static_cast<double>(gen.stringBytes) / total);
-    std::fprintf(stderr, "  %5.1f %%  of them numbers\n", 100.0 * static_cast<double>(gen.numberBytes) / total);
+        std::fprintf(stderr, "  %5.1f %%  %s\n",
+                     100.0 * static_cast<double>(gen.partBytes[p]) / total, names[p]);
+    std::fprintf(stderr, "  %5.1f %%  of them strings\n",
+                 100.0 * static_cast<double>(gen.stringBytes) / total);
+    std::fprintf(stderr, "  %5.1f %%  of them numbers\n",
+                 100.0 * static_cast<double>(gen.numberBytes) / total);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     bool mix = argc > 1 && std::strcmp(argv[argc - 1], "--mix") == 0;

@@ -22,57 +22,72 @@ namespace {
 
 struct Generator {
     std::string out;
-    int indent = 0;              // source indentation, in levels of two blanks
-    uint32_t routineCount = 0;   // makes every routine and local type name unique
-    std::vector<std::string> callable;  // routines declared so far at the top level
-    bool deepRoutine = false;    // this routine holds one long chain of nested statements
-    bool noPeriods = false;      // the text being made is an UNTIL condition (see intVar)
+    int indent = 0;                    // source indentation, in levels of two blanks
+    uint32_t routineCount = 0;         // makes every routine and local type name unique
+    std::vector<std::string> callable; // routines declared so far at the top level
+    bool deepRoutine = false;          // this routine holds one long chain of nested statements
+    bool noPeriods = false;            // the text being made is an UNTIL condition (see intVar)
 };
 
 Generator gen;
 
 SeededRandom randomness;
 
-uint64_t nextRandom() { return nextRandom(randomness); }
+uint64_t nextRandom() {
+    return nextRandom(randomness);
+}
 
 // A number from 0 to n - 1.
-uint32_t below(uint32_t n) { return static_cast<uint32_t>(nextRandom() % n); }
+uint32_t below(uint32_t n) {
+    return static_cast<uint32_t>(nextRandom() % n);
+}
 
-bool chance(uint32_t percent) { return below(100) < percent; }
+bool chance(uint32_t percent) {
+    return below(100) < percent;
+}
 
-template <size_t N>
-const char* pick(const char* const (&words)[N]) { return words[below(N)]; }
+template <size_t N> const char* pick(const char* const (&words)[N]) {
+    return words[below(N)];
+}
 
-const char* const verbs[] = {"Compute", "Update", "Read", "Write", "Scan", "Merge", "Sort",
-    "Check", "Build", "Find", "Insert", "Delete", "Format", "Parse", "Emit", "Load", "Store",
-    "Count", "Clear", "Copy", "Print", "Resolve", "Visit", "Mark", "Sweep", "Init", "Close",
-    "Open", "Flush", "Adjust", "Measure", "Split", "Join", "Move", "Advance"};
-const char* const nouns[] = {"Table", "Entry", "Record", "Buffer", "Line", "Symbol", "Token",
-    "Node", "Tree", "List", "Queue", "Stack", "Index", "Header", "Field", "Block", "Page",
-    "Cache", "Item", "Value", "Key", "Name", "Text", "Column", "Row", "Matrix", "Vector",
-    "Range", "Limit", "Account", "Invoice", "Customer", "Order", "Ledger", "Report"};
-const char* const commentWords[] = {"the", "counter", "is", "reset", "here", "before", "each",
-    "pass", "over", "table", "keep", "this", "in", "step", "with", "caller", "value", "may",
-    "be", "zero", "when", "list", "empty", "note", "that", "order", "matters", "entries",
-    "are", "sorted", "by", "key", "first", "last", "line", "of", "report", "total", "not",
-    "yet", "known", "checked", "above", "so", "no", "test", "needed", "again"};
-const char* const stringWords[] = {"Total", "Count", "Error", "in line", "value", "not found",
-    "Customer", "Invoice", "done", "Name", "Page", "of", "items", "ready", "Warning", "end",
-    "Press a key", "File", "missing", "Report for", "can''t open", "OK"};
-const char* const intVars[] = {"i", "j", "k", "n", "count", "total", "index", "limit", "first",
-    "last", "step", "width", "height", "offset", "level"};
+const char* const verbs[] = {
+    "Compute", "Update", "Read",   "Write",   "Scan",  "Merge", "Sort",  "Check",  "Build",
+    "Find",    "Insert", "Delete", "Format",  "Parse", "Emit",  "Load",  "Store",  "Count",
+    "Clear",   "Copy",   "Print",  "Resolve", "Visit", "Mark",  "Sweep", "Init",   "Close",
+    "Open",    "Flush",  "Adjust", "Measure", "Split", "Join",  "Move",  "Advance"};
+const char* const nouns[] = {
+    "Table", "Entry", "Record",  "Buffer",  "Line",     "Symbol", "Token",  "Node",   "Tree",
+    "List",  "Queue", "Stack",   "Index",   "Header",   "Field",  "Block",  "Page",   "Cache",
+    "Item",  "Value", "Key",     "Name",    "Text",     "Column", "Row",    "Matrix", "Vector",
+    "Range", "Limit", "Account", "Invoice", "Customer", "Order",  "Ledger", "Report"};
+const char* const commentWords[] = {
+    "the",   "counter", "is",    "reset", "here", "before", "each",    "pass",    "over", "table",
+    "keep",  "this",    "in",    "step",  "with", "caller", "value",   "may",     "be",   "zero",
+    "when",  "list",    "empty", "note",  "that", "order",  "matters", "entries", "are",  "sorted",
+    "by",    "key",     "first", "last",  "line", "of",     "report",  "total",   "not",  "yet",
+    "known", "checked", "above", "so",    "no",   "test",   "needed",  "again"};
+const char* const stringWords[] = {"Total",       "Count",       "Error",   "in line", "value",
+                                   "not found",   "Customer",    "Invoice", "done",    "Name",
+                                   "Page",        "of",          "items",   "ready",   "Warning",
+                                   "end",         "Press a key", "File",    "missing", "Report for",
+                                   "can''t open", "OK"};
+const char* const intVars[] = {"i",     "j",     "k",      "n",      "count",
+                               "total", "index", "limit",  "first",  "last",
+                               "step",  "width", "height", "offset", "level"};
 const char* const realVars[] = {"x", "y", "z", "rate", "amount", "average", "scale"};
 const char* const boolVars[] = {"done", "found", "valid", "changed", "ready"};
 const char* const arithOps[] = {"+", "-", "*", "div", "mod", "+", "-", "*"};
 const char* const relOps[] = {"=", "<>", "<", ">", "<=", ">="};
 const char* const builtins[] = {"abs", "sqr", "ord", "succ", "pred", "odd", "trunc", "round"};
 
-const int normalDepth = 9;   // statement nesting of an ordinary routine
-const int deepDepth = 28;    // statement nesting of the few deep ones
+const int normalDepth = 9; // statement nesting of an ordinary routine
+const int deepDepth = 28;  // statement nesting of the few deep ones
 
 // --- text output ------------------------------------------------------------------------
 
-void startLine() { gen.out.append(static_cast<size_t>(gen.indent) * 2, ' '); }
+void startLine() {
+    gen.out.append(static_cast<size_t>(gen.indent) * 2, ' ');
+}
 
 void line(const std::string& text) {
     startLine();
@@ -86,7 +101,9 @@ void endWithSemicolon() {
     gen.out += ";\n";
 }
 
-std::string number(uint32_t limit) { return std::to_string(below(limit)); }
+std::string number(uint32_t limit) {
+    return std::to_string(below(limit));
+}
 
 // Concatenates its parts. The parts of a braced list are evaluated from left to right,
 // unlike the operands of "+", so every compiler draws the random numbers in one order.
@@ -96,7 +113,9 @@ std::string join(std::initializer_list<std::string> parts) {
     return text;
 }
 
-std::string uniqueSuffix() { return std::to_string(gen.routineCount); }
+std::string uniqueSuffix() {
+    return std::to_string(gen.routineCount);
+}
 
 // --- comments ---------------------------------------------------------------------------
 
@@ -140,7 +159,8 @@ std::string stringLiteral() {
 // The formatter ends UNTIL's condition at its first period, so inside one no field is
 // selected: the program would not reach its final END otherwise.
 std::string intVar() {
-    if (gen.noPeriods) return chance(12) ? std::string("table[") + pick(intVars) + "]" : pick(intVars);
+    if (gen.noPeriods)
+        return chance(12) ? std::string("table[") + pick(intVars) + "]" : pick(intVars);
     if (chance(12)) return std::string("table[") + pick(intVars) + "]";
     if (chance(8)) return std::string("current.") + (chance(50) ? "x" : "y");
     if (chance(5)) return "node^.value";
@@ -171,7 +191,8 @@ std::string operand(int depth) {
     if (r < 40) return intVar();
     if (r < 65) return number(1000);
     if (r < 75 && depth < 3) return "(" + expression(2 + below(3), depth + 1) + ")";
-    if (r < 88 && depth < 3) return join({callTarget(), "(", expression(1 + below(2), depth + 1), ")"});
+    if (r < 88 && depth < 3)
+        return join({callTarget(), "(", expression(1 + below(2), depth + 1), ")"});
     if (r < 94) return std::string("ord(") + pick(boolVars) + ")";
     return "length(s)";
 }
@@ -231,8 +252,10 @@ void simpleStatement() {
     } else if (r < 95) {
         std::string target = callTarget();
         bool builtin = target[0] >= 'a' && target[0] <= 'z';
-        if (builtin) line(std::string("inc(") + pick(intVars) + ")");
-        else line(join({target, "(", expression(1 + below(2), 1), ", ", pick(intVars), ")"}));
+        if (builtin)
+            line(std::string("inc(") + pick(intVars) + ")");
+        else
+            line(join({target, "(", expression(1 + below(2), 1), ", ", pick(intVars), ")"}));
     } else {
         line("node := node^.next");
     }
@@ -329,7 +352,8 @@ void loopStatement(int depth, int limit) {
     if (r < 30) {
         line("while " + condition() + " do");
     } else if (r < 60) {
-        line(join({"for ", pick(intVars), " := ", number(10), " to ", expression(1 + below(2), 1), " do"}));
+        line(join({"for ", pick(intVars), " := ", number(10), " to ", expression(1 + below(2), 1),
+                   " do"}));
     } else if (r < 70) {
         line(join({"for ", pick(intVars), " := ", pick(intVars), " downto 1 do"}));
     } else {
@@ -357,11 +381,25 @@ void statement(int depth, int limit) {
     if (gen.deepRoutine) {
         // The chain: one nested statement per level down to the limit.
         switch (depth % 5) {
-            case 0: line("if " + condition() + " then"); nested(depth, limit); return;
-            case 1: line("while " + condition() + " do"); nested(depth, limit); return;
-            case 2: compoundStatement(depth, limit); return;
-            case 3: line("with current do"); nested(depth, limit); return;
-            default: line(std::string("for i := 1 to ") + pick(intVars) + " do"); nested(depth, limit); return;
+        case 0:
+            line("if " + condition() + " then");
+            nested(depth, limit);
+            return;
+        case 1:
+            line("while " + condition() + " do");
+            nested(depth, limit);
+            return;
+        case 2:
+            compoundStatement(depth, limit);
+            return;
+        case 3:
+            line("with current do");
+            nested(depth, limit);
+            return;
+        default:
+            line(std::string("for i := 1 to ") + pick(intVars) + " do");
+            nested(depth, limit);
+            return;
         }
     }
     uint32_t structured = depth < 2 ? 55 : depth < 5 ? 35 : 20;
@@ -370,11 +408,16 @@ void statement(int depth, int limit) {
         return;
     }
     uint32_t r = below(100);
-    if (r < 30) ifStatement(depth, limit);
-    else if (r < 42) caseStatement(depth, limit);
-    else if (r < 70) loopStatement(depth, limit);
-    else if (r < 82) repeatStatement(depth, limit);
-    else compoundStatement(depth, limit);
+    if (r < 30)
+        ifStatement(depth, limit);
+    else if (r < 42)
+        caseStatement(depth, limit);
+    else if (r < 70)
+        loopStatement(depth, limit);
+    else if (r < 82)
+        repeatStatement(depth, limit);
+    else
+        compoundStatement(depth, limit);
 }
 
 // --- declarations -----------------------------------------------------------------------
@@ -397,7 +440,8 @@ void variantRecord(const std::string& suffix) {
     line("1: (radius: integer);");
     line("2: (width, height: integer;");
     line("    filled: boolean);");
-    line("3: (corners: array[1..4] of TPoint" + std::string(chance(30) ? "; " + shortComment() : "") + ")");
+    line("3: (corners: array[1..4] of TPoint" +
+         std::string(chance(30) ? "; " + shortComment() : "") + ")");
     gen.indent--;
     gen.indent--;
     line("end;");
@@ -416,8 +460,10 @@ void varSection() {
     line("var");
     gen.indent++;
     line("i, j, k, n, count, total, index, limit: integer;");
-    if (chance(60)) line("first, last, step, width, height, offset, level: integer; " + shortComment());
-    else line("first, last, step, width, height, offset, level: integer;");
+    if (chance(60))
+        line("first, last, step, width, height, offset, level: integer; " + shortComment());
+    else
+        line("first, last, step, width, height, offset, level: integer;");
     line("x, y, z, rate, amount, average, scale: real;");
     line("done, found, valid, changed, ready: boolean;");
     line("s: string;");
@@ -435,11 +481,16 @@ std::string routineName() {
 
 std::string parameterList() {
     switch (below(5)) {
-        case 0: return "";
-        case 1: return "(a, b: integer)";
-        case 2: return "(var t: TPoint; limit: integer; const title: string)";
-        case 3: return "(source: string; var count: integer; scale: real; verbose: boolean)";
-        default: return "(n: integer; var result: integer)";
+    case 0:
+        return "";
+    case 1:
+        return "(a, b: integer)";
+    case 2:
+        return "(var t: TPoint; limit: integer; const title: string)";
+    case 3:
+        return "(source: string; var count: integer; scale: real; verbose: boolean)";
+    default:
+        return "(n: integer; var result: integer)";
     }
 }
 
@@ -515,7 +566,7 @@ void programBody() {
     line("end.");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

@@ -30,15 +30,15 @@ namespace child {
 namespace fs = std::filesystem;
 
 struct Setup {
-    std::vector<std::string> args;  // after the program's path
+    std::vector<std::string> args; // after the program's path
     std::string program = PASINDENT_BINARY;
-    std::string dir;                // working directory; empty: the test's own
+    std::string dir; // working directory; empty: the test's own
     std::string stdinPath = "/dev/null";
-    bool stdinPipe = false;         // instead of stdinPath
+    bool stdinPipe = false; // instead of stdinPath
     std::string stdoutPath = "/dev/null";
-    bool stdoutPipe = false;        // instead of stdoutPath
+    bool stdoutPipe = false; // instead of stdoutPath
     std::string stderrPath = "/dev/null";
-    bool asNobody = false;          // run as user and group 65534 (the test runs as root)
+    bool asNobody = false; // run as user and group 65534 (the test runs as root)
 };
 
 struct Child {
@@ -49,9 +49,9 @@ struct Child {
 
 struct End {
     bool exited = false;
-    int code = -1;       // exit status when exited
-    int signal = 0;      // the signal that ended it otherwise
-    long peakRssKb = 0;  // the child's peak resident set
+    int code = -1;      // exit status when exited
+    int signal = 0;     // the signal that ended it otherwise
+    long peakRssKb = 0; // the child's peak resident set
 };
 
 // The user that "nobody" is on Debian; a root test runs the program as this
@@ -78,14 +78,18 @@ inline Child spawn(const Setup& setup) {
     Child c;
     c.pid = fork();
     if (c.pid == 0) {
-        if (setup.stdinPipe) dup2(in[0], 0);
-        else redirectOrDie(setup.stdinPath.c_str(), 0, O_RDONLY);
-        if (setup.stdoutPipe) dup2(out[1], 1);
-        else redirectOrDie(setup.stdoutPath.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC);
+        if (setup.stdinPipe)
+            dup2(in[0], 0);
+        else
+            redirectOrDie(setup.stdinPath.c_str(), 0, O_RDONLY);
+        if (setup.stdoutPipe)
+            dup2(out[1], 1);
+        else
+            redirectOrDie(setup.stdoutPath.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC);
         redirectOrDie(setup.stderrPath.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC);
         if (!setup.dir.empty() && chdir(setup.dir.c_str()) != 0) _exit(127);
-        if (setup.asNobody && (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 ||
-                               setuid(nobodyId) != 0))
+        if (setup.asNobody &&
+            (setgroups(0, nullptr) != 0 || setgid(nobodyId) != 0 || setuid(nobodyId) != 0))
             _exit(127);
         signal(SIGPIPE, SIG_DFL);
         execv(argv[0], argv.data());
@@ -115,7 +119,9 @@ inline End wait(pid_t pid) {
     return end;
 }
 
-inline End run(const Setup& setup) { return wait(spawn(setup).pid); }
+inline End run(const Setup& setup) {
+    return wait(spawn(setup).pid);
+}
 
 using ::readFile;
 using ::writeFile;

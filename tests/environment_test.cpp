@@ -12,7 +12,7 @@
 namespace {
 
 class EnvironmentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { initCountryTables(); }
     void TearDown() override { envUseStrings(nullptr); }
     void use(std::vector<std::string> strings) {

@@ -64,10 +64,8 @@ struct FailingCase {
 };
 
 const FailingCase failingCases[] = {
-    {"the version line", {"--version"}},
-    {"the help text", {"--help"}},
-    {"the help text by -h", {"-h"}},
-    {"the help text by ?", {"?"}},
+    {"the version line", {"--version"}}, {"the help text", {"--help"}},
+    {"the help text by -h", {"-h"}},     {"the help text by ?", {"?"}},
     {"a formatted result", {"s.pas"}},
 };
 

@@ -31,7 +31,9 @@ std::string programOf(int statements) {
 }
 
 // Permissions stop root only when the program runs as another user.
-bool rootMustDropPermissions() { return geteuid() == 0; }
+bool rootMustDropPermissions() {
+    return geteuid() == 0;
+}
 
 // ------------------------------------------------------------ a full disk
 
@@ -185,9 +187,13 @@ void interruptLongRun(int sig) {
     EXPECT_EQ(child::temporaryFiles(dir.path()), std::vector<std::string>{});
 }
 
-TEST(FileFaults, InterruptLeavesTheOldResultAndNoTemporaryFile) { interruptLongRun(SIGINT); }
+TEST(FileFaults, InterruptLeavesTheOldResultAndNoTemporaryFile) {
+    interruptLongRun(SIGINT);
+}
 
-TEST(FileFaults, TerminationLeavesTheOldResultAndNoTemporaryFile) { interruptLongRun(SIGTERM); }
+TEST(FileFaults, TerminationLeavesTheOldResultAndNoTemporaryFile) {
+    interruptLongRun(SIGTERM);
+}
 
 // ------------------------------------------------------------ files that cannot be used
 
@@ -203,16 +209,36 @@ struct UnusableFile {
 // The working directory holds s.pas, a directory adir, a read-only directory
 // ro (with its own ro/s.pas) and an unreadable source secret.pas.
 const UnusableFile unusableFiles[] = {
-    {"a directory given as source", {"--", "adir", "out.pas"}, false,
-     "pasindent: adir: Is a directory\n", "", "out.pas"},
-    {"a directory given as result", {"--", "s.pas", "adir"}, false,
-     "pasindent: adir: Is a directory\n", "s.pas", ""},
-    {"a result in a missing directory", {"--", "s.pas", "missing/out.pas"}, false,
-     "pasindent: missing/out.pas: No such file or directory\n", "s.pas", "missing"},
-    {"a result in a read-only directory", {"--", "s.pas", "ro/out.pas"}, true,
-     "pasindent: ro/out.pas: Permission denied\n", "s.pas", "ro/out.pas"},
-    {"formatting in place in a read-only directory", {"--", "ro/s.pas", "ro/s.pas"}, true,
-     "pasindent: ro/s.pas: Permission denied\n", "ro/s.pas", ""},
+    {"a directory given as source",
+     {"--", "adir", "out.pas"},
+     false,
+     "pasindent: adir: Is a directory\n",
+     "",
+     "out.pas"},
+    {"a directory given as result",
+     {"--", "s.pas", "adir"},
+     false,
+     "pasindent: adir: Is a directory\n",
+     "s.pas",
+     ""},
+    {"a result in a missing directory",
+     {"--", "s.pas", "missing/out.pas"},
+     false,
+     "pasindent: missing/out.pas: No such file or directory\n",
+     "s.pas",
+     "missing"},
+    {"a result in a read-only directory",
+     {"--", "s.pas", "ro/out.pas"},
+     true,
+     "pasindent: ro/out.pas: Permission denied\n",
+     "s.pas",
+     "ro/out.pas"},
+    {"formatting in place in a read-only directory",
+     {"--", "ro/s.pas", "ro/s.pas"},
+     true,
+     "pasindent: ro/s.pas: Permission denied\n",
+     "ro/s.pas",
+     ""},
 };
 
 void prepareUnusableFiles(const fs::path& dir) {
@@ -261,15 +287,30 @@ struct SourceCase {
 };
 
 const SourceCase sourceCases[] = {
-    {"an unreadable source", {"--", "secret.pas", "out.pas"}, true, 3,
+    {"an unreadable source",
+     {"--", "secret.pas", "out.pas"},
+     true,
+     3,
      "pasindent: secret.pas: Permission denied\n"},
-    {"a source in a directory that cannot be searched", {"--", "closed/s.pas", "out.pas"}, true, 3,
+    {"a source in a directory that cannot be searched",
+     {"--", "closed/s.pas", "out.pas"},
+     true,
+     3,
      "pasindent: closed/s.pas: Permission denied\n"},
-    {"a missing source", {"missing.pas", "out.pas"}, false, 2,
+    {"a missing source",
+     {"missing.pas", "out.pas"},
+     false,
+     2,
      "Parameters: File not known, parameter: missing.pas\n"},
-    {"a link to a missing source", {"dangling.pas", "out.pas"}, false, 2,
+    {"a link to a missing source",
+     {"dangling.pas", "out.pas"},
+     false,
+     2,
      "Parameters: File not known, parameter: dangling.pas\n"},
-    {"a path through a file", {"--", "s.pas/x.pas", "out.pas"}, false, 2,
+    {"a path through a file",
+     {"--", "s.pas/x.pas", "out.pas"},
+     false,
+     2,
      "Parameters: File not known, parameter: s.pas/x.pas\n"},
 };
 

@@ -51,7 +51,9 @@ inline Outcome runIn(const fs::path& dir, const std::vector<std::string>& args,
 
 // The child could not become user nobody (it exits with 127 before the program
 // starts): the case cannot be made here.
-inline bool couldNotRunAsNobody(const Outcome& o) { return o.end.exited && o.end.code == 127; }
+inline bool couldNotRunAsNobody(const Outcome& o) {
+    return o.end.exited && o.end.code == 127;
+}
 
 // The names in a directory, sorted.
 inline std::vector<std::string> entriesOf(const fs::path& dir) {

@@ -42,7 +42,7 @@ const std::string legendEnd = " to exit Help file.";
 // ------------------------------------------------------------------ files
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/pasindent-help-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -50,7 +50,7 @@ public:
     ~TempDir() { fs::remove_all(path_); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -113,7 +113,7 @@ Launch fromNull(Launch launch) {
 // has a generous guard, so that a viewer that never ends fails the test
 // instead of hanging it.
 class TerminalRun {
-public:
+  public:
     explicit TerminalRun(Launch launch) {
         struct winsize size {};
         size.ws_row = launch.rows;
@@ -208,7 +208,7 @@ public:
         return count;
     }
 
-private:
+  private:
     static constexpr int guardRounds = 300;
     static constexpr int pollMs = 100;
 
@@ -223,7 +223,9 @@ private:
             poll(nullptr, 0, waitMs);
             return false;
         }
-        struct pollfd p {outputFd_, POLLIN, 0};
+        struct pollfd p {
+            outputFd_, POLLIN, 0
+        };
         if (poll(&p, 1, waitMs) <= 0) return false;
         char buffer[4096];
         ssize_t n = read(outputFd_, buffer, sizeof buffer);
@@ -236,7 +238,8 @@ private:
     }
 
     void drain() {
-        while (readOutput(0)) {}
+        while (readOutput(0)) {
+        }
     }
 
     int master_ = -1;
@@ -255,7 +258,9 @@ bool sameModes(const struct termios& a, const struct termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-bool rawModes(const struct termios& t) { return (t.c_lflag & (ICANON | ECHO)) == 0; }
+bool rawModes(const struct termios& t) {
+    return (t.c_lflag & (ICANON | ECHO)) == 0;
+}
 
 // ------------------------------------------------------ reading the screen
 
@@ -269,7 +274,7 @@ struct Screen {
 };
 
 class ScreenReader {
-public:
+  public:
     explicit ScreenReader(const std::string& output) : out_(output) {}
 
     std::vector<Screen> screens() {
@@ -278,7 +283,7 @@ public:
         return screens_;
     }
 
-private:
+  private:
     void step() {
         if (out_[pos_] == '\x1b') return escape();
         char c = out_[pos_++];
@@ -339,7 +344,9 @@ private:
     bool lineOpen_ = false;
 };
 
-std::string shown(const std::string& text) { return "     " + text; }
+std::string shown(const std::string& text) {
+    return "     " + text;
+}
 
 const std::string shownLegend =
     "Press ['PgDn'] for next page ['PgUp'] for previous, ['Esc'] to exit Help file.";
@@ -392,7 +399,7 @@ TEST(HelpFileName, BuiltFromTheProgramPathAndHelpDir) {
 // Runs "?" in memory, with HelpDir set to `helpDir`. In memory the standard
 // output is no terminal, so the text is written out plainly.
 class PlainHelp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { initCountryTables(); }
     void TearDown() override { envUseStrings(nullptr); }
 
@@ -414,7 +421,8 @@ protected:
 };
 
 TEST_F(PlainHelp, EveryLineInOrderWithoutPageBreaksOrHighlights) {
-    writeFile(helpFile(), "A\n.PA\n\x02" "B\x02 b\r\n.PA\n\nC \x02\n.pa\n");
+    writeFile(helpFile(), "A\n.PA\n\x02"
+                          "B\x02 b\r\n.PA\n\nC \x02\n.pa\n");
     const std::string expected = "     A\n     B b\n     \n     C \n     .pa\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"?"}, {"--help"}, {"-h"}, {"?", "x.pas", "/V:9"}}) {
@@ -524,8 +532,7 @@ TEST(HelpOnAPipe, BesideTheProgramOrWhereAnInstallationPutsIt) {
 }
 
 TEST(HelpOnAPipe, TheProgramsOwnHelpFitsTheViewer) {
-    std::ifstream file(std::string(PASINDENT_SOURCE_DIR) + "/doc/pasindent.HLP",
-                       std::ios::binary);
+    std::ifstream file(std::string(PASINDENT_SOURCE_DIR) + "/doc/pasindent.HLP", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
     int lines = 0;
@@ -566,7 +573,9 @@ std::vector<std::string> page(std::initializer_list<const char*> texts) {
     return lines;
 }
 
-void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PagingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Paging : public ::testing::TestWithParam<PagingCase> {};
 
@@ -605,33 +614,48 @@ INSTANTIATE_TEST_SUITE_P(
     HelpViewer, Paging,
     ::testing::Values(
         // forward past the end and back past the start, then the letters and arrows
-        PagingCase{"ForwardAndBack", threePages,
-                   {pgDn, pgDn, pgDn, pgUp, pgUp, pgUp, "n", "N", "p", downArrow, "n", upArrow,
-                    escKey},
-                   {page({"A"}), page({"B"}), page({"C"}), page({"C"}), page({"B"}), page({"A"}),
-                    page({"A"}), page({"B"}), page({"C"}), page({"B"}), page({"A"}), page({"B"}),
-                    // Up is no paging key: the display resumes at the ".PA" line
-                    {}}},
+        PagingCase{
+            "ForwardAndBack",
+            threePages,
+            {pgDn, pgDn, pgDn, pgUp, pgUp, pgUp, "n", "N", "p", downArrow, "n", upArrow, escKey},
+            {page({"A"}),
+             page({"B"}),
+             page({"C"}),
+             page({"C"}),
+             page({"B"}),
+             page({"A"}),
+             page({"A"}),
+             page({"B"}),
+             page({"C"}),
+             page({"B"}),
+             page({"A"}),
+             page({"B"}),
+             // Up is no paging key: the display resumes at the ".PA" line
+             {}}},
         // a file that ends with a page break ends at the last page
-        PagingCase{"EndsWithPageBreak", "A\n.PA\nB\n.PA\n",
-                   {pgDn, pgDn},
-                   {page({"A"}), page({"B"})}},
+        PagingCase{
+            "EndsWithPageBreak", "A\n.PA\nB\n.PA\n", {pgDn, pgDn}, {page({"A"}), page({"B"})}},
         // two page breaks in a row make an empty page
-        PagingCase{"EmptyPage", "A\n.PA\n.PA\nB\n",
+        PagingCase{"EmptyPage",
+                   "A\n.PA\n.PA\nB\n",
                    {"N", pgDn, "P", pgUp, escKey},
                    {page({"A"}), {}, page({"B"}), {}, page({"A"})}},
         // other keys are ignored; an extended key on the last page ends the viewer
-        PagingCase{"OtherKeys", "A\n.PA\nB\n",
-                   {"x\r 9" + pgDn, rightArrow},
-                   {page({"A"}), page({"B"})}},
+        PagingCase{
+            "OtherKeys", "A\n.PA\nB\n", {"x\r 9" + pgDn, rightArrow}, {page({"A"}), page({"B"})}},
         // the arrows as the terminal's application keypad sends them
-        PagingCase{"KeypadArrows", threePages,
+        PagingCase{"KeypadArrows",
+                   threePages,
                    {pgDn, "\x1bOB", "\x1bOA", escKey},
                    {page({"A"}), page({"B"}), page({"A"}), {}}},
         // the highlight carries over to the next line, not to the next page
-        PagingCase{"Highlight", "x\x02y\x02z\na\x02" "b\nc\x02" "d\n.PA\ne\x02\n",
+        PagingCase{"Highlight",
+                   "x\x02y\x02z\na\x02"
+                   "b\nc\x02"
+                   "d\n.PA\ne\x02\n",
                    {pgDn, pgUp, escKey},
-                   {{"     x[y]z", "     a[b]", "[     c]d"}, {"     e"},
+                   {{"     x[y]z", "     a[b]", "[     c]d"},
+                    {"     e"},
                     {"     x[y]z", "     a[b]", "[     c]d"}}},
         PagingCase{"LonePage", "only\n", {escKey}, {page({"only"})}}),
     [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
@@ -667,8 +691,10 @@ TEST(HelpOnATerminal, ModesComeBackOnInterruptAndTermination) {
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.waitForLegends(1)) << run.output();
         EXPECT_TRUE(rawModes(run.modesNow()));
-        if (ending.byKey) run.send("\x03");
-        else run.signal(ending.sig);
+        if (ending.byKey)
+            run.send("\x03");
+        else
+            run.signal(ending.sig);
         int status = run.finish();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.sig) << status;
         EXPECT_TRUE(sameModes(run.modesNow(), run.modesBefore()));

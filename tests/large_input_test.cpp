@@ -159,8 +159,7 @@ std::vector<fs::path> pascalFiles(const fs::path& root) {
 }
 
 // Calls work(i) for every file's index, on up to eight threads.
-template <typename Work>
-void forEachFile(const std::vector<fs::path>& files, Work work) {
+template <typename Work> void forEachFile(const std::vector<fs::path>& files, Work work) {
     std::atomic<size_t> next{0};
     unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> pool;
@@ -372,7 +371,8 @@ TEST(SlowFpcSourceExtended, EveryFileFormatsWithoutFault) {
     if (files.empty()) GTEST_SKIP() << "Debian's fpc-source-3.2.2 is not installed";
     child::TempDir scratch;
     ExtendedTally tally;
-    forEachFile(files, [&](size_t i) { formatOneFileExtended(files[i], scratch.path(), i, tally); });
+    forEachFile(files,
+                [&](size_t i) { formatOneFileExtended(files[i], scratch.path(), i, tally); });
 
     std::cout << "fpc-source --extended: " << tally.files << " files, " << tally.formatted
               << " formatted (" << tally.formatted * 1000 / std::max<size_t>(tally.files, 1) / 10.0

@@ -25,7 +25,9 @@ constexpr bool sanitized = slow::sanitizedBuild;
 using Nesting = nesting::NestingCase;
 const auto& nestings = nesting::cases;
 
-std::string nested(const Nesting& n, int depth) { return nesting::nestedSource(n, depth); }
+std::string nested(const Nesting& n, int depth) {
+    return nesting::nestedSource(n, depth);
+}
 
 const std::string nestingMessage = " *** Nesting too deep.\n";
 
@@ -56,8 +58,10 @@ filerun::Outcome formatUnderUlimits(const fs::path& dir, const std::string& sour
 void expectFormattedOrNestingMessage(const filerun::Outcome& o) {
     EXPECT_TRUE(o.end.exited) << "signal " << o.end.signal;
     EXPECT_EQ(o.err, "");
-    if (o.end.code == 1) EXPECT_TRUE(endsWithNestingMessage(o.out));
-    else EXPECT_EQ(o.end.code, 0);
+    if (o.end.code == 1)
+        EXPECT_TRUE(endsWithNestingMessage(o.out));
+    else
+        EXPECT_EQ(o.end.code, 0);
 }
 
 TEST(NestingUnderLimits, NineThousandLevelsFormatUnderCommonLimits) {
@@ -126,8 +130,12 @@ filerun::Outcome formatWithoutThreads(const fs::path& dir, const std::string& so
         child::redirectOrDie(in.c_str(), 0, O_RDONLY);
         child::redirectOrDie(out.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC);
         child::redirectOrDie(err.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC);
-        struct rlimit one {1, 1};
-        struct rlimit stack {1024 * 1024, 1024 * 1024};
+        struct rlimit one {
+            1, 1
+        };
+        struct rlimit stack {
+            1024 * 1024, 1024 * 1024
+        };
         if (setrlimit(RLIMIT_NPROC, &one) != 0 || setrlimit(RLIMIT_STACK, &stack) != 0 ||
             setgroups(0, nullptr) != 0 || setgid(loneUser) != 0 || setuid(loneUser) != 0)
             _exit(127);

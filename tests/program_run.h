@@ -66,8 +66,10 @@ inline ProgramRun runProgram(const fs::path& dir, const std::vector<std::string>
     ProgramRun run;
     int waitStatus = 0;
     if (child < 0 || waitpid(child, &waitStatus, 0) != child) return run;
-    if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
-    else if (WIFSIGNALED(waitStatus)) run.status = 128 + WTERMSIG(waitStatus);
+    if (WIFEXITED(waitStatus))
+        run.status = WEXITSTATUS(waitStatus);
+    else if (WIFSIGNALED(waitStatus))
+        run.status = 128 + WTERMSIG(waitStatus);
     run.out = readFile(outPath);
     run.err = readFile(errPath);
     fs::remove(outPath);

@@ -47,12 +47,18 @@ const ReaderCase readerCases[] = {
      "A\x01\x02"
      "B\x1B"
      "C\n",
-     1, 999, " A\x01\x02" "B\x1B" "C\n"},
+     1, 999,
+     " A\x01\x02"
+     "B\x1B"
+     "C\n"},
     {"FormFeedBeforeCrLf", "A\x0C\r\nB\n", 1, 999, " A\x0C\n B\n"},
     {"FormFeedBeforeLf", "A\x0C\nB", 1, 999, " A\x0C\n B\n"},
     {"SeveralControlsBeforeLineEnd", "A\x0C\x0B\x01\rB\r", 1, 999, " A\x0C\x0B\x01\n B\n"},
     {"ControlCharacterAtTheEnd", "A\x0C", 1, 999, " A\x0C\n"},
-    {"CodeTwentySixEndsTheText", "A\x1A" "B\n", 1, 999, " A\n"},
+    {"CodeTwentySixEndsTheText",
+     "A\x1A"
+     "B\n",
+     1, 999, " A\n"},
     {"Window1To10Cuts12Characters", "ABCDEFGHIJKL\nXY\n", 1, 10, " ABCDEFGHI\n XY\n"},
     {"Window1To10Cuts10Characters", "ABCDEFGHIJ\nX\n", 1, 10, " ABCDEFGHI\n X\n"},
     {"Window1To10Keeps9Characters", "ABCDEFGHI\nABCDEFGHI\n", 1, 10, " ABCDEFGHI\n ABCDEFGHI\n"},
@@ -136,7 +142,9 @@ const VerbatimCase verbatimCases[] = {
     {"ControlCharactersCopied",
      "A\x01"
      "B\n",
-     1, 1, 999, " A\x01" "B\n\n"},
+     1, 1, 999,
+     " A\x01"
+     "B\n\n"},
     {"OnlyTheWindowIsCopied", "ABCDEFGHIJKLMN\n", 1, 3, 12, "BCDEFGHIJK\n\n"},
 };
 

@@ -66,7 +66,9 @@ const TokenCase tokenCases[] = {
     {"{[I 2} x ] } y", 4, "[y]"},
     {"{$R+} {$X [I 2]} z", 4, "[z]"},
     {"END.. end .) END {c} ..", 4, "[END][.][.][end][.][)][END][..]"},
-    {"a\x0c" "b\x1a c", 4, "[a][b]"},
+    {"a\x0c"
+     "b\x1a c",
+     4, "[a][b]"},
     {"%1010 %159 &17 &79 &begin &_x % &", 4, "[%1010][%1][59][&17][&7][9][&begin][&_x][%][&]"},
 };
 
@@ -163,10 +165,13 @@ struct SourceFile {
 };
 
 // Shown by the test runner in place of the record's bytes.
-void PrintTo(const SourceFile& file, std::ostream* os) { *os << file.path.string(); }
+void PrintTo(const SourceFile& file, std::ostream* os) {
+    *os << file.path.string();
+}
 
 std::string testName(std::string name) {
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
     return name;
 }
 

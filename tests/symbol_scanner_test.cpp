@@ -123,16 +123,23 @@ const ScanCase scanCases[] = {
      {word("p"), other(symOther, "^"), other(symPeriod, "."), word("x"), word("q"),
       other(symOther, "^"), other(symRParen, ")"), other(symOther, "^"), word("M"),
       other(symRelation, "="), other(symOther, "^M")}},
-    {"CaretBeforeAName", "=^Integer", 4, {other(symRelation, "="), other(symOther, "^"), word("Integer")}},
+    {"CaretBeforeAName",
+     "=^Integer",
+     4,
+     {other(symRelation, "="), other(symOther, "^"), word("Integer")}},
     {"LongStringConstant",
      "'" + std::string(60, 'a') + "'#13#10'" + std::string(60, 'b') + "'",
      4,
      {other(symOther, "'" + std::string(60, 'a') + "'#13#10'" + std::string(60, 'b') + "'")}},
     // A letter after a number belongs to it only where no name can follow.
     {"NumberThenKeyword", "42div 2", 4, {number("42"), keyword(symOperator, "div"), number("2")}},
-    {"RangeThenName", "1..BUFSIZE 0..E32SIZE", 4,
+    {"RangeThenName",
+     "1..BUFSIZE 0..E32SIZE",
+     4,
      {number("1.."), word("BUFSIZE"), number("0.."), word("E32SIZE")}},
-    {"ExponentDigitOrSign", "1E5 2E-1 1.5D3 101B", 4,
+    {"ExponentDigitOrSign",
+     "1E5 2E-1 1.5D3 101B",
+     4,
      {number("1E5"), number("2E-1"), number("1.5D3"), number("101B")}},
     {"BinaryOctalAndEscapedNames",
      "%1010 &17 &begin % &",
@@ -145,8 +152,17 @@ const ScanCase scanCases[] = {
       other(symOther, "+="), other(symOther, "-="), other(symOther, "*="), other(symOther, "/="),
       other(symOther, "@@"), other(symOther, "*"), other(symOther, "@")}},
     {"SlashCommentToTheLineEnd", "a // b } *) c\nd", 1, {word("a"), word("d")}},
-    {"ControlCharactersSeparate", "a\x01" "b", 4, {word("a"), word("b")}},
-    {"ControlCharactersInsideAString", "'a\x01" "b'", 4, {other(symOther, "'a\x01" "b'")}},
+    {"ControlCharactersSeparate",
+     "a\x01"
+     "b",
+     4,
+     {word("a"), word("b")}},
+    {"ControlCharactersInsideAString",
+     "'a\x01"
+     "b'",
+     4,
+     {other(symOther, "'a\x01"
+                      "b'")}},
 };
 
 class ScannerGives : public ::testing::TestWithParam<ScanCase> {};

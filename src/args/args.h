@@ -9,7 +9,7 @@ enum ArgKind : uint8_t { OnOff = 0, Number = 1, Text = 2, UpperText = 3, File = 
 struct ArgEntry {
     uint8_t kind;
     bool given;
-    std::string name;  // at most 8 characters, upper case
+    std::string name; // at most 8 characters, upper case
     int32_t number;
     std::string value; // parameters whole, option values at most 255 characters
 };

@@ -74,8 +74,10 @@ void formatHeading() {
         newLine();
     }
     if (st.symbol == symUses) formatSection(st.declarationStarters);
-    if (st.isProgram) formatBlock(st.blockName, st.blockNameLength);
-    else formatUnit(st.blockName, st.blockNameLength);
+    if (st.isProgram)
+        formatBlock(st.blockName, st.blockNameLength);
+    else
+        formatUnit(st.blockName, st.blockNameLength);
 }
 
 // The block level ended anywhere but at the period after the last END: the rest

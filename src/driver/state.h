@@ -96,12 +96,12 @@ constexpr int keyLength = 10;
 constexpr int nameCapacity = 140;
 
 struct DialectTables {
-    uint16_t dialectFeatures;                    // features 0 to 15
+    uint16_t dialectFeatures;                       // features 0 to 15
     char keywordTable[keywordCount + 1][keyLength]; // entries 1..40
-    uint8_t keywordSymbol[keywordCount + 1];     // entries 1..40
+    uint8_t keywordSymbol[keywordCount + 1];        // entries 1..40
     uint8_t charClass[256];
-    uint8_t statementKind[symbolLimit];          // families 0 to 6
-    uint8_t keywordSlot[128]; // entries 1..39 by keywordHash of their text; 0 is empty
+    uint8_t statementKind[symbolLimit]; // families 0 to 6
+    uint8_t keywordSlot[128];           // entries 1..39 by keywordHash of their text; 0 is empty
     // By a word's length (10 for 10 and more): bit n set when a keyword of that
     // length begins with letter n (A = 0).
     uint32_t keywordInitials[keyLength + 1];
@@ -115,7 +115,9 @@ inline unsigned keywordHash(const char* key) {
            127u;
 }
 
-inline bool hasFeature(int n) { return ((tables.dialectFeatures >> n) & 1u) != 0; }
+inline bool hasFeature(int n) {
+    return ((tables.dialectFeatures >> n) & 1u) != 0;
+}
 
 // The ring of the last 140 characters put: a line can still be moved or joined
 // while its cells are here.
@@ -165,12 +167,12 @@ struct FormatterState {
     int16_t inColumn;
     bool atLineStart;
     bool lineEndPending;
-    bool nextIsLineStart;  // nextChar is the blank that begins a line
+    bool nextIsLineStart;     // nextChar is the blank that begins a line
     bool curIsLineStartBlank; // curChar is the blank that begins a line
-    int64_t nextCharLine;  // source line of nextChar, from 1
-    int64_t curCharLine;   // source line of curChar
-    bool textEnded;        // code 26 was met: nothing after it is text
-    bool textPending;      // source text read but not yet in the output (a string)
+    int64_t nextCharLine;     // source line of nextChar, from 1
+    int64_t curCharLine;      // source line of curChar
+    bool textEnded;           // code 26 was met: nothing after it is text
+    bool textPending;         // source text read but not yet in the output (a string)
     // Source offsets, kept by the reader's slow steps only (a plain step moves
     // one byte): of curChar and nextChar as the last slow step left them, and
     // the bytes consumed then.
@@ -180,19 +182,19 @@ struct FormatterState {
 
     // Output.
     uint8_t ringIndex;
-    int64_t cellsWritten;  // characters put into the ring, plus one
+    int64_t cellsWritten; // characters put into the ring, plus one
     int16_t outColumn;
     int16_t column;
     int16_t indent;
     int16_t indentLevel;
     uint8_t prevSymbol;
-    unsigned char lastPut;  // last character of the symbol written last; 0 after a line break
-    bool lastPutNumber;     // the symbol written last was a number
-    bool lastPutName;       // ... a name, keyword or number, not a one-character symbol
-    bool lastPutPiece;      // ... a string constant or a piece of one
-    bool freshLine;         // nothing put since the last line break
-    bool inLineComment;     // copying a comment that is never broken at the margin
-    bool lineEndCloses;     // ... one that ends at its line end
+    unsigned char lastPut;    // last character of the symbol written last; 0 after a line break
+    bool lastPutNumber;       // the symbol written last was a number
+    bool lastPutName;         // ... a name, keyword or number, not a one-character symbol
+    bool lastPutPiece;        // ... a string constant or a piece of one
+    bool freshLine;           // nothing put since the last line break
+    bool inLineComment;       // copying a comment that is never broken at the margin
+    bool lineEndCloses;       // ... one that ends at its line end
     int64_t commentFirstCell; // the first cell put for the comment being copied
     // What the result check is told of directives: where the comment being
     // copied begins in the source, where suppressed output began, and what
@@ -212,14 +214,14 @@ struct FormatterState {
     char symText[nameCapacity + 1]; // cells 1..140
     uint8_t symLength;
     bool symIsNumber;
-    bool symIsLong;          // an identifier or number of more than 140 characters
+    bool symIsLong; // an identifier or number of more than 140 characters
     CharSet digitSet;
-    uint8_t prevScanned;     // the symbol before the current one in the source
+    uint8_t prevScanned;           // the symbol before the current one in the source
     unsigned char prevScannedLast; // the last character of that symbol
-    bool prevScannedNumber;  // that symbol was a number
-    bool symJoinsPrev;       // the current symbol touches that one in the source, and a
-                             // compiler reads the two as one word: they must touch
-    int64_t symLine;         // source line on which the current symbol begins
+    bool prevScannedNumber;        // that symbol was a number
+    bool symJoinsPrev;             // the current symbol touches that one in the source, and a
+                                   // compiler reads the two as one word: they must touch
+    int64_t symLine;               // source line on which the current symbol begins
 
     // Driver and formatter.
     uint8_t versionIndex;
@@ -228,7 +230,7 @@ struct FormatterState {
     char blockName[nameCapacity];
     uint8_t blockNameLength;
     bool blockHasRoutines;
-    int32_t nesting;         // active layouts of statements, routines, records, variants
+    int32_t nesting; // active layouts of statements, routines, records, variants
 
     // Sets.
     CharSet binaryDigits, octalDigits, decimalDigits, hexDigits, identChars;
@@ -247,6 +249,12 @@ void buildTables();
 void setDefaults();
 
 // Explicit wraps for the fixed widths.
-inline int16_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-inline int8_t wrap8(int64_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v)); }
-inline uint8_t low8(int64_t v) { return static_cast<uint8_t>(v); }
+inline int16_t wrap16(int64_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+inline int8_t wrap8(int64_t v) {
+    return static_cast<int8_t>(static_cast<uint8_t>(v));
+}
+inline uint8_t low8(int64_t v) {
+    return static_cast<uint8_t>(v);
+}

@@ -14,8 +14,8 @@ namespace {
 // Feature sets by versionIndex (VERSION - 1); every other index has none.
 constexpr uint16_t featureSets[4] = {
     0,
-    (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9) |
-        (1u << 10) | (1u << 11),
+    (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9) | (1u << 10) |
+        (1u << 11),
     (1u << 0) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6),
     (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6),
 };
@@ -27,26 +27,46 @@ struct Keyword {
 
 // Keep in the order of the keyword table: entry i is keywords[i - 1].
 constexpr Keyword keywords[keywordCount] = {
-    {"PROGRAM", symProgram},     {"BEGIN", symBegin},
-    {"END", symEnd},             {"CONST", symConst},
-    {"TYPE", symType},           {"VAR", symVar},
-    {"RECORD", symRecord},       {"CASE", symCase},
-    {"IF", symIf},               {"THEN", symThen},
-    {"ELSE", symElse},           {"DO", symDo},
-    {"OF", symOf},               {"FOR", symFor},
-    {"WHILE", symWhile},         {"WITH", symWith},
-    {"REPEAT", symRepeat},       {"UNTIL", symUntil},
-    {"PROCEDURE", symProcedure}, {"FUNCTION", symFunction},
-    {"LABEL", symLabel},         {"IN", symOperator},
-    {"MOD", symOperator},        {"DIV", symOperator},
-    {"AND", symOperator},        {"OR", symOperator},
-    {"NOT", symOperator},        {"ARRAY", symOperator},
-    {"UNIT", symUnit},           {"USES", symUses},
-    {"IMPLEMENTA", symImplementation}, {"LOOP", symLoop},
-    {"ENDLOOP", symEndloop},     {"LOCK", symLock},
-    {"LOCKMES", symLockmes},     {"PROCESS", symProcess},
-    {"POOL", symPool},           {"EXPORT", symExport},
-    {"OTHERWISE", symOtherwise}, {"NOSYMBOL", symIdent},
+    {"PROGRAM", symProgram},
+    {"BEGIN", symBegin},
+    {"END", symEnd},
+    {"CONST", symConst},
+    {"TYPE", symType},
+    {"VAR", symVar},
+    {"RECORD", symRecord},
+    {"CASE", symCase},
+    {"IF", symIf},
+    {"THEN", symThen},
+    {"ELSE", symElse},
+    {"DO", symDo},
+    {"OF", symOf},
+    {"FOR", symFor},
+    {"WHILE", symWhile},
+    {"WITH", symWith},
+    {"REPEAT", symRepeat},
+    {"UNTIL", symUntil},
+    {"PROCEDURE", symProcedure},
+    {"FUNCTION", symFunction},
+    {"LABEL", symLabel},
+    {"IN", symOperator},
+    {"MOD", symOperator},
+    {"DIV", symOperator},
+    {"AND", symOperator},
+    {"OR", symOperator},
+    {"NOT", symOperator},
+    {"ARRAY", symOperator},
+    {"UNIT", symUnit},
+    {"USES", symUses},
+    {"IMPLEMENTA", symImplementation},
+    {"LOOP", symLoop},
+    {"ENDLOOP", symEndloop},
+    {"LOCK", symLock},
+    {"LOCKMES", symLockmes},
+    {"PROCESS", symProcess},
+    {"POOL", symPool},
+    {"EXPORT", symExport},
+    {"OTHERWISE", symOtherwise},
+    {"NOSYMBOL", symIdent},
 };
 
 // The keywords that exist only with a feature: {feature, first entry, last entry}.
@@ -56,7 +76,7 @@ struct DialectSwitch {
     int last;
 };
 constexpr DialectSwitch dialectSwitches[] = {
-    {2, 29, 30}, {1, 31, 31}, {7, 32, 33}, {8, 34, 35},
+    {2, 29, 30}, {1, 31, 31},  {7, 32, 33},  {8, 34, 35},
     {9, 36, 36}, {10, 37, 37}, {11, 38, 38}, {4, 39, 39},
 };
 
@@ -65,9 +85,9 @@ struct CharClassEntry {
     uint8_t symbol;
 };
 constexpr CharClassEntry charClasses[] = {
-    {'(', symLParen}, {')', symRParen}, {'=', symRelation},  {'<', symRelation},
-    {'>', symRelation}, {',', symComma}, {'.', symPeriod},   {'[', symLBracket},
-    {']', symRBracket}, {':', symColon}, {';', symSemicolon},
+    {'(', symLParen},   {')', symRParen}, {'=', symRelation},  {'<', symRelation},
+    {'>', symRelation}, {',', symComma},  {'.', symPeriod},    {'[', symLBracket},
+    {']', symRBracket}, {':', symColon},  {';', symSemicolon},
 };
 
 struct FamilyEntry {
@@ -139,13 +159,13 @@ void buildSets() {
     st.identChars.addRange('a', 'z');
     if (hasFeature(5)) st.identChars.add('_');
 
-    st.wordSymbols = symbolSet({symProgram, symBegin, symEnd, symConst, symType, symRecord,
-                                symCase, symLabel, symUnit, symUses, symOperator});
+    st.wordSymbols = symbolSet({symProgram, symBegin, symEnd, symConst, symType, symRecord, symCase,
+                                symLabel, symUnit, symUses, symOperator});
     for (uint8_t s = symIf; s <= symFunction; ++s) st.wordSymbols = st.wordSymbols.with(s);
     for (uint8_t s = symLoop; s <= symOtherwise; ++s) st.wordSymbols = st.wordSymbols.with(s);
 
-    st.declarationStarters = symbolSet(
-        {symBegin, symConst, symType, symVar, symProcedure, symFunction, symLabel});
+    st.declarationStarters =
+        symbolSet({symBegin, symConst, symType, symVar, symProcedure, symFunction, symLabel});
     if (hasFeature(2)) {
         st.labelSectionEnd = st.constSectionEnd = st.typeSectionEnd = st.varSectionEnd =
             st.declarationStarters;

@@ -19,7 +19,6 @@ bool declarationStarts() {
            st.prevSymbol == symPeriod;
 }
 
-
 // declared name -> [GENERIC] name [generic list]
 void formatDeclaredName() {
     if (symbolIsWord("GENERIC")) emitAndRead();

@@ -71,8 +71,8 @@ inline bool mayBeWiderWord(uint32_t length, unsigned char first, unsigned char s
     unsigned f = letterBit(first);
     if (f >= 26) return false;
     uint32_t n = length < 16 ? length : 16;
-    return ((widerSecond[n][f] >> letterBit(second)) & (widerLast[n][f] >> letterBit(last)) &
-            1u) != 0;
+    return ((widerSecond[n][f] >> letterBit(second)) & (widerLast[n][f] >> letterBit(last)) & 1u) !=
+           0;
 }
 // Remembers the current identifier when it is such a word.
 void noteWiderWord();

@@ -15,8 +15,12 @@ inline void emitAndRead() {
     getSymbol();
 }
 
-inline void stepIn() { setIndent(wrap16(st.indentLevel + st.indentStep)); }
-inline void stepOut() { setIndent(wrap16(st.indentLevel - st.indentStep)); }
+inline void stepIn() {
+    setIndent(wrap16(st.indentLevel + st.indentStep));
+}
+inline void stepOut() {
+    setIndent(wrap16(st.indentLevel - st.indentStep));
+}
 
 // The declaration part: sections in their order and routines; with feature 2
 // sections may come again in any order. `extra` joins every section's stop set.
@@ -27,8 +31,10 @@ void formatDeclarations(SymbolSet extra, bool headingsOnly) {
         if (st.symbol == symType) formatSection(st.typeSectionEnd.join(extra));
         if (st.symbol == symVar) formatSection(st.varSectionEnd.join(extra));
         while (st.symbol == symProcedure || st.symbol == symFunction) {
-            if (headingsOnly) formatRoutineHeading();
-            else formatRoutine();
+            if (headingsOnly)
+                formatRoutineHeading();
+            else
+                formatRoutine();
         }
         // The parts of a declaration part that only the wider grammar knows.
         if (runOptions.extended && formatWiderDeclaration(headingsOnly)) continue;
@@ -80,8 +86,10 @@ void formatHeading(NameBuffer& name) {
         while (depth > 0) {
             getSymbol();
             emitSymbol();
-            if (st.symbol == symLParen) ++depth;
-            else if (st.symbol == symRParen) --depth;
+            if (st.symbol == symLParen)
+                ++depth;
+            else if (st.symbol == symRParen)
+                --depth;
         }
         getSymbol();
     }

@@ -10,9 +10,9 @@
 namespace {
 
 struct ListState {
-    uint8_t lineCell;      // ring index of the cell before the current line
+    uint8_t lineCell;       // ring index of the cell before the current line
     int64_t lineCellNumber; // its cell number, to know whether it is still held
-    uint8_t alignCol;      // the column just after an aligned colon
+    uint8_t alignCol;       // the column just after an aligned colon
 };
 
 inline void emitAndRead() {
@@ -116,9 +116,15 @@ void formatDeclarationList(SymbolSet stopSet) {
         }
         if (runOptions.extended && formatWiderListPart()) continue; // classes, procedural types
         switch (st.symbol) {
-        case symRecord: formatRecord(); break;
-        case symCase: formatVariantPart(list); break;
-        case symLParen: emitParenList(); break;
+        case symRecord:
+            formatRecord();
+            break;
+        case symCase:
+            formatVariantPart(list);
+            break;
+        case symLParen:
+            emitParenList();
+            break;
         case symColon:
         case symRelation:
         case symComma:
@@ -126,7 +132,9 @@ void formatDeclarationList(SymbolSet stopSet) {
             if (alignable && st.alignColumn > 0) align(list);
             getSymbol();
             break;
-        default: emitAndRead(); break;
+        default:
+            emitAndRead();
+            break;
         }
     }
 }

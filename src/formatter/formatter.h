@@ -49,6 +49,8 @@ void emitEndComment(const char* name, uint8_t nameLength);
 
 // Counts one more nested layout; the level after nestingLimit ends the run.
 void enterNesting();
-inline void leaveNesting() { --st.nesting; }
+inline void leaveNesting() {
+    --st.nesting;
+}
 constexpr int32_t nestingLimitFull = 10000;
 extern int32_t nestingLimit; // nestingLimitFull, or less where the stack is small

@@ -35,7 +35,9 @@ void takeName(StatementFrame& frame) {
     frame.name.length = length;
 }
 
-inline int64_t nextCell() { return st.cellsWritten + 1; }
+inline int64_t nextCell() {
+    return st.cellsWritten + 1;
+}
 
 uint8_t nested(BodyContext& body, const StatementFrame& frame) {
     return formatStatement(body, frame.name.text, frame.name.length);
@@ -83,7 +85,8 @@ void formatElsePart(BodyContext& body, StatementFrame& f) {
     int64_t elseBody;
     int64_t elseBreak = formatKeywordPart(body, f, elseBody);
     f.pendingExtra = f.totalExtra;
-    if (f.lastFit) tryJoin(st.compactLayout, f, f.start, elseBreak, st.cellsWritten, st.statementGap);
+    if (f.lastFit)
+        tryJoin(st.compactLayout, f, f.start, elseBreak, st.cellsWritten, st.statementGap);
 }
 
 // if -> IF condition THEN statement [ELSE statement]
@@ -94,7 +97,8 @@ void formatIf(BodyContext& body, StatementFrame& f) {
     int64_t thenBody;
     int64_t thenBreak = formatKeywordPart(body, f, thenBody); // totalExtra starts at 0
     bool thenJoined = st.compactLayout && st.layoutOn && f.lastFit;
-    if (thenJoined) tryJoin(st.compactLayout, f, f.start, thenBreak, st.cellsWritten, st.statementGap);
+    if (thenJoined)
+        tryJoin(st.compactLayout, f, f.start, thenBreak, st.cellsWritten, st.statementGap);
     if (st.symbol == symElse) {
         formatElsePart(body, f);
     } else if (st.cellsWritten - f.start < ringSize) {
@@ -259,16 +263,28 @@ uint8_t formatStatement(BodyContext& body, const char* name, uint8_t nameLength)
     if (st.assertionsOn) noteAssertion();
     bool wider = runOptions.extended && formatWiderStatement(body, f); // try, asm, handlers
     if (!wider) switch (tables.statementKind[st.symbol]) {
-    case 0: formatControlled(body, f); break;
-    case 1: formatSequence(body, f, symUntil); break;
-    case 2: formatSequence(body, f, symEndloop); break;
-    case 3: formatIf(body, f); break;
-    case 4: formatCase(body, f); break;
-    case 5: formatSequence(body, f, symEnd); break;
-    default:
-        while (!simpleStatementEnd.has(st.symbol)) emitAndRead();
-        break;
-    }
+        case 0:
+            formatControlled(body, f);
+            break;
+        case 1:
+            formatSequence(body, f, symUntil);
+            break;
+        case 2:
+            formatSequence(body, f, symEndloop);
+            break;
+        case 3:
+            formatIf(body, f);
+            break;
+        case 4:
+            formatCase(body, f);
+            break;
+        case 5:
+            formatSequence(body, f, symEnd);
+            break;
+        default:
+            while (!simpleStatementEnd.has(st.symbol)) emitAndRead();
+            break;
+        }
     setIndent(wrap16(st.indentLevel - st.indentStep));
     leaveNesting();
     return low8(f.totalExtra);

@@ -49,7 +49,9 @@ struct ConsoleSession {
     }
 };
 
-std::string shortText(const std::string& text) { return text.substr(0, shortTextMax); }
+std::string shortText(const std::string& text) {
+    return text.substr(0, shortTextMax);
+}
 
 size_t lastComponentStart(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -105,8 +107,7 @@ struct FileCloser {
 using HelpFile = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void helpBufferOverflow() {
-    terminalWrite("Internal HELP buffer too small (" + std::to_string(helpLinesMax) +
-                  " lines)\n");
+    terminalWrite("Internal HELP buffer too small (" + std::to_string(helpLinesMax) + " lines)\n");
     terminalEnd();
     endRun(statusFileError);
 }
@@ -115,8 +116,10 @@ using HelpFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void setHighlight(bool on) {
     view.highlight = on;
-    if (on) terminalHighIntensity();
-    else terminalLowIntensity();
+    if (on)
+        terminalHighIntensity();
+    else
+        terminalLowIntensity();
 }
 
 // Five blanks, then the line; each character 2 switches the highlight.
@@ -145,7 +148,9 @@ void writeHelpPlainly() {
     }
 }
 
-bool isPageEnd(int16_t n) { return helpLines[static_cast<size_t>(n)] == pageEnd; }
+bool isPageEnd(int16_t n) {
+    return helpLines[static_cast<size_t>(n)] == pageEnd;
+}
 
 void showPage() {
     view.pageBack = view.nextLine - 1 < 1 ? 1 : static_cast<int16_t>(view.nextLine - 1);
@@ -182,8 +187,10 @@ void pageBackward() {
 
 // Past the ".PA" that ended the page; after the last page, that page again.
 void pageForward() {
-    if (view.nextLine != view.endLine) ++view.nextLine;
-    else view.nextLine = view.pageBack == 1 ? 1 : static_cast<int16_t>(view.pageBack + 1);
+    if (view.nextLine != view.endLine)
+        ++view.nextLine;
+    else
+        view.nextLine = view.pageBack == 1 ? 1 : static_cast<int16_t>(view.pageBack + 1);
 }
 
 void dispatchKey(int code) {
@@ -261,8 +268,8 @@ std::string helpFileNameFor(const std::string& programPath, const std::string& h
 std::string installedHelpFileName(const std::string& programPath) {
     size_t start = lastComponentStart(programPath);
     std::string directory = start == 0 ? "." : programPath.substr(0, start - 1);
-    return directory + "/../share/pasindent/" +
-           nameWithDot(programPath.substr(start), false) + helpFileExtension;
+    return directory + "/../share/pasindent/" + nameWithDot(programPath.substr(start), false) +
+           helpFileExtension;
 }
 
 std::string helpCommandName(const std::string& fileName) {
@@ -285,8 +292,7 @@ void loadHelpLines() {
     while (!helpFileAtEnd(file.get(), helpFileName)) {
         helpLines[static_cast<size_t>(slot)] = readHelpLine(file.get(), helpFileName);
         ++slot;
-        if (!helpFileAtEnd(file.get(), helpFileName) && slot > helpLinesMax)
-            helpBufferOverflow();
+        if (!helpFileAtEnd(file.get(), helpFileName) && slot > helpLinesMax) helpBufferOverflow();
     }
     helpLines[0] = std::to_string(slot);
 }
@@ -320,6 +326,8 @@ void showHelp() {
     helpLines.assign(static_cast<size_t>(helpLinesMax) + 1, std::string());
     loadHelpLines();
     view.endLine = static_cast<int16_t>(std::stoi(helpLines[0]));
-    if (onTerminal) pageThroughHelp();
-    else writeHelpPlainly();
+    if (onTerminal)
+        pageThroughHelp();
+    else
+        writeHelpPlainly();
 }

@@ -46,21 +46,35 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     // openers of the wider language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
     // "@@", "%" before a binary digit and "&" before a name or an octal digit.
     switch (last) {
-    case '-': return first == '-' || first == '=';
-    case '(': return first == '*' || first == '.';
-    case '<': return first == '*' || first == '=' || first == '>' || first == '<';
-    case '.': return first == '.' || first == ')';
-    case ':': return first == '=';
-    case '>': return first == '=' || first == '>' || first == '<';
+    case '-':
+        return first == '-' || first == '=';
+    case '(':
+        return first == '*' || first == '.';
+    case '<':
+        return first == '*' || first == '=' || first == '>' || first == '<';
+    case '.':
+        return first == '.' || first == ')';
+    case ':':
+        return first == '=';
+    case '>':
+        return first == '=' || first == '>' || first == '<';
     case '*':
-    case '+': return first == '=' || (last == '*' && first == '*');
-    case '/': return first == '/' || first == '=';
-    case '@': return first == '@';
-    case '%': return first == '0' || first == '1';
-    case '&': return (first >= '0' && first <= '7') || ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') || first == '_';
+    case '+':
+        return first == '=' || (last == '*' && first == '*');
+    case '/':
+        return first == '/' || first == '=';
+    case '@':
+        return first == '@';
+    case '%':
+        return first == '0' || first == '1';
+    case '&':
+        return (first >= '0' && first <= '7') || ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') ||
+               first == '_';
     case '\'':
-    case '"': return first == last;
-    default: return false;
+    case '"':
+        return first == last;
+    default:
+        return false;
     }
 }
 
@@ -129,8 +143,10 @@ void setIndent(int16_t n) {
     st.indentLevel = n;
     int32_t limit = static_cast<int32_t>(st.rightMargin) - st.continuationIndent - 9;
     int32_t v = n;
-    if (v < 0) v = 0;
-    else if (v > limit) v = limit < 0 ? 0 : limit;
+    if (v < 0)
+        v = 0;
+    else if (v > limit)
+        v = limit < 0 ? 0 : limit;
     st.indent = static_cast<int16_t>(v);
 }
 

@@ -102,7 +102,7 @@ struct PutState {
     int32_t outColumn; // st.outColumn, not yet wrapped
     unsigned char* out;
     unsigned char* limit;
-    int64_t put;       // cells put by this run
+    int64_t put; // cells put by this run
 };
 
 PutState loadPutState() {
@@ -148,8 +148,7 @@ void putCell(PutState& p, char c) {
 // writes out the one it reuses) and the result buffer has room, the cells up
 // to the ring's end or the next line break go in a plain loop: the old
 // character out, the new one in.
-template <typename Next>
-inline void putRun(PutState& p, int64_t n, Next next) {
+template <typename Next> inline void putRun(PutState& p, int64_t n, Next next) {
     int64_t i = 0;
     while (i < n) {
         uint8_t at = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
@@ -227,7 +226,9 @@ inline bool blankCell(const RingCell& cell) {
 }
 
 // True while the cell numbered n has been put and is still held in the ring.
-inline bool held(int64_t n) { return n > 1 && n <= st.cellsWritten && st.cellsWritten - n < ringSize; }
+inline bool held(int64_t n) {
+    return n > 1 && n <= st.cellsWritten && st.cellsWritten - n < ringSize;
+}
 
 } // namespace
 
@@ -248,7 +249,8 @@ void breakCommentLineAt(int64_t n, int64_t firstCell) {
 
 void breakCommentLine(int64_t firstCell) {
     if (!st.layoutOn || !st.outputOn) return;
-    if (st.cellsWritten >= firstCell && held(st.cellsWritten) && blankCell(outputRing[st.ringIndex])) {
+    if (st.cellsWritten >= firstCell && held(st.cellsWritten) &&
+        blankCell(outputRing[st.ringIndex])) {
         breakCommentLineAt(st.cellsWritten, firstCell);
         return;
     }

@@ -19,11 +19,15 @@ const std::vector<std::string>& environmentStrings() {
     return processEnvironment();
 }
 
-std::string shortText(const std::string& text) { return text.substr(0, shortTextMax); }
+std::string shortText(const std::string& text) {
+    return text.substr(0, shortTextMax);
+}
 
 } // namespace
 
-void envUseStrings(const std::vector<std::string>* strings) { testStrings = strings; }
+void envUseStrings(const std::vector<std::string>* strings) {
+    testStrings = strings;
+}
 
 // The count is a 16-bit number; strings beyond 32767 cannot be reached.
 int16_t envStringCount() {
@@ -52,4 +56,6 @@ std::string envValue(const std::string& name) {
     return "";
 }
 
-std::string ownProgramPath() { return shortText(processProgramPath()); }
+std::string ownProgramPath() {
+    return shortText(processProgramPath());
+}

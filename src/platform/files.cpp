@@ -40,11 +40,11 @@ SourceFile source;
 struct ResultFile {
     int fd = -1;
     bool isMemory = false;
-    bool isNamed = false;   // a file named on the command line
-    bool replaced = false;  // written to a temporary file, renamed at the end
+    bool isNamed = false;  // a file named on the command line
+    bool replaced = false; // written to a temporary file, renamed at the end
     bool sameAsSource = false;
-    std::string name;       // as typed
-    std::string target;     // the file renamed over (links resolved)
+    std::string name;   // as typed
+    std::string target; // the file renamed over (links resolved)
     std::string lineEnd = "\n";
 };
 ResultFile result;
@@ -197,7 +197,9 @@ bool sourceRefill() {
     return true;
 }
 
-int64_t sourceOffsetAt(const unsigned char* p) { return window.offset + (p - window.start); }
+int64_t sourceOffsetAt(const unsigned char* p) {
+    return window.offset + (p - window.start);
+}
 
 // The first line-end character among the bytes: '\r', '\n', or 0 for none.
 static int firstLineEnd(const unsigned char* data, size_t size) {
@@ -251,7 +253,9 @@ bool sourceUsesLineFeeds() {
     return end != '\r';
 }
 
-const std::string& sourceName() { return source.name; }
+const std::string& sourceName() {
+    return source.name;
+}
 
 bool sourceIsFile(const std::string& otherName) {
     struct stat info {};
@@ -291,9 +295,13 @@ void resultOpen(const std::string& name) {
     }
 }
 
-void resultSetLineEnd(bool lineFeedOnly) { result.lineEnd = lineFeedOnly ? "\n" : "\r\n"; }
+void resultSetLineEnd(bool lineFeedOnly) {
+    result.lineEnd = lineFeedOnly ? "\n" : "\r\n";
+}
 
-void aimResultLimit() { resultLimit = checkPartLimit(resultPos, resultBufferEnd); }
+void aimResultLimit() {
+    resultLimit = checkPartLimit(resultPos, resultBufferEnd);
+}
 
 void resultFlushBuffer() {
     size_t size = static_cast<size_t>(resultPos - resultBuffer);
@@ -369,7 +377,8 @@ void filesBeginRun() {
 int filesFinishRun(int status, const char* messageLine) {
     bool refused = checkRefused();
     checkEndRun();
-    bool keep = !refused && (status == statusOk || (status == statusMessage && !result.sameAsSource));
+    bool keep =
+        !refused && (status == statusOk || (status == statusMessage && !result.sameAsSource));
     if (keep) {
         if (!commitResult()) status = statusFileError;
     } else {
@@ -387,8 +396,12 @@ int filesFinishRun(int status, const char* messageLine) {
     return status;
 }
 
-bool resultIsSource() { return result.sameAsSource; }
+bool resultIsSource() {
+    return result.sameAsSource;
+}
 
 // ------------------------------------------------------------ result check
 
-int64_t resultOffsetNow() { return resultWritten + (resultPos - resultBuffer); }
+int64_t resultOffsetNow() {
+    return resultWritten + (resultPos - resultBuffer);
+}

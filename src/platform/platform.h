@@ -49,8 +49,8 @@ bool stdinIsTerminal();
 
 // ----------------------------------------------------------- process facts
 
-const std::vector<std::string>& processArguments(); // argument 1 first
-std::string processProgramPath();                    // full path of the running executable
+const std::vector<std::string>& processArguments();   // argument 1 first
+std::string processProgramPath();                     // full path of the running executable
 const std::vector<std::string>& processEnvironment(); // NAME=value strings, in order
 
 // Runs body(arg) on a new thread and waits for it. The thread's stack has

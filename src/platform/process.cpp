@@ -20,7 +20,9 @@ std::string argumentZero;
 int consoleOutError = 0; // the first failed write to standard output
 
 // Writes all of the text; returns 0 or the error number of the failed write.
-int writeFd(int fd, std::string_view text) { return writeAllTo(fd, text.data(), text.size()); }
+int writeFd(int fd, std::string_view text) {
+    return writeAllTo(fd, text.data(), text.size());
+}
 
 // A write to a closed pipe or past the file size limit fails with its error,
 // which is reported as a file error, instead of ending the process unreported.
@@ -30,7 +32,9 @@ void failWritesInsteadOfSignals() {
 }
 } // namespace
 
-MemoryStreams* runMemory() { return memoryStreams; }
+MemoryStreams* runMemory() {
+    return memoryStreams;
+}
 
 int writeAllTo(int fd, const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
@@ -46,7 +50,9 @@ int writeAllTo(int fd, const void* data, size_t size) {
     return 0;
 }
 
-void endRun(int status, const char* messageLine) { throw RunEnd{status, messageLine}; }
+void endRun(int status, const char* messageLine) {
+    throw RunEnd{status, messageLine};
+}
 
 void reportFileError(const std::string& name, int errnoValue) {
     consoleErr("pasindent: " + name + ": " + std::strerror(errnoValue) + "\n");
@@ -77,10 +83,16 @@ void consoleErr(std::string_view text) {
     writeFd(2, text);
 }
 
-bool stdoutIsTerminal() { return memoryStreams == nullptr && isatty(1) != 0; }
-bool stdinIsTerminal() { return memoryStreams == nullptr && isatty(0) != 0; }
+bool stdoutIsTerminal() {
+    return memoryStreams == nullptr && isatty(1) != 0;
+}
+bool stdinIsTerminal() {
+    return memoryStreams == nullptr && isatty(0) != 0;
+}
 
-const std::vector<std::string>& processArguments() { return arguments; }
+const std::vector<std::string>& processArguments() {
+    return arguments;
+}
 
 std::string processProgramPath() {
     char path[PATH_MAX];

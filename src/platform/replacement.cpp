@@ -68,7 +68,9 @@ sigset_t holdSignals() {
     return old;
 }
 
-void releaseSignals(const sigset_t& old) { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+void releaseSignals(const sigset_t& old) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
 
 std::string directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -165,8 +167,10 @@ int temporarySettle(int fd, const std::string& target) {
     if (close(fd) != 0 && err == 0) err = errno;
     if (err != 0) return err;
     sigset_t old = holdSignals();
-    if (rename(tempPath, target.c_str()) == 0) tempPathSet = 0;
-    else err = errno;
+    if (rename(tempPath, target.c_str()) == 0)
+        tempPathSet = 0;
+    else
+        err = errno;
     releaseSignals(old);
     return err;
 }

@@ -154,7 +154,9 @@ int pendingScan = -1; // the scan code of the extended key just begun
 size_t memoryKeyPos = 0;
 
 bool inputArrives(int waitMs) {
-    struct pollfd input {0, POLLIN, 0};
+    struct pollfd input {
+        0, POLLIN, 0
+    };
     int ready;
     do ready = poll(&input, 1, waitMs);
     while (ready < 0 && errno == EINTR);
@@ -248,7 +250,9 @@ void terminalEnd() {
     leaveRawMode();
 }
 
-void terminalClearScreen() { pendingOutput += "\x1b[2J\x1b[H"; }
+void terminalClearScreen() {
+    pendingOutput += "\x1b[2J\x1b[H";
+}
 
 void terminalGotoXY(int16_t column, int16_t row) {
     pendingOutput += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";

@@ -26,7 +26,6 @@ int readAll(int fd, std::string& bytes) {
     }
 }
 
-
 } // namespace
 
 int platformReadFile(const std::string& name, std::string& bytes) {

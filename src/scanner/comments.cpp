@@ -12,9 +12,15 @@
 
 namespace {
 
-inline bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
-inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool atDirectiveEnd() { return st.curChar == '*' || st.curChar == ']'; }
+inline bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t';
+}
+inline bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool atDirectiveEnd() {
+    return st.curChar == '*' || st.curChar == ']';
+}
 
 // The comment starts a line of its own at the left margin. The indentation in
 // force afterwards is the requested one, kept inside the line as everywhere
@@ -57,9 +63,12 @@ void commentStep(int form) {
     const CharSet& plain = commentText.plain[hasFeature(6) ? 1 : 0][form];
     int32_t room = static_cast<int32_t>(st.rightMargin) - st.column + 1;
     if (st.outputOn && plainStep() && room > 0 && plain.has(st.curChar)) {
-        advancePlainRun(plain, [](const unsigned char* text, size_t n) {
-            putChars(reinterpret_cast<const char*>(text), static_cast<int64_t>(n));
-        }, room);
+        advancePlainRun(
+            plain,
+            [](const unsigned char* text, size_t n) {
+                putChars(reinterpret_cast<const char*>(text), static_cast<int64_t>(n));
+            },
+            room);
         return;
     }
     commentChar();
@@ -67,8 +76,7 @@ void commentStep(int form) {
 
 // Moves through a comment up to the closer of its form with `step` (copying
 // or only reading); the closer itself is left current.
-template <typename Step>
-void toCloser(int form, Step step) {
+template <typename Step> void toCloser(int form, Step step) {
     if (form == 4) { // "//": always to the line end
         while (!st.atLineStart) step();
         return;
@@ -182,8 +190,10 @@ bool breakFullLine() {
     }
     if (!isBlank(st.curChar)) {
         const RingCell& last = outputRing[st.ringIndex];
-        if (isBlank(static_cast<unsigned char>(last.ch))) breakCommentLine(st.commentFirstCell);
-        else breakBeforeWord(st.commentFirstCell);
+        if (isBlank(static_cast<unsigned char>(last.ch)))
+            breakCommentLine(st.commentFirstCell);
+        else
+            breakBeforeWord(st.commentFirstCell);
         return true;
     }
     while (isBlank(st.curChar) && !st.atLineStart) advance();
@@ -220,8 +230,10 @@ bool commentCharCopied() {
         if (st.atLineStart) {
             // In compressed output the comment's lines are joined: one blank
             // stands for the line end, so that no two words become one.
-            if (st.layoutOn) lineAtLeftMargin();
-            else putChar(' ');
+            if (st.layoutOn)
+                lineAtLeftMargin();
+            else
+                putChar(' ');
             advance();
             // The next line is copied from its first character on; only the
             // line-start blank is passed over, never a character of the line.
@@ -238,7 +250,9 @@ bool commentCharCopied() {
     return true;
 }
 
-void commentChar() { commentCharCopied(); }
+void commentChar() {
+    commentCharCopied();
+}
 
 void passCompilerDirective() {
     std::string text;
@@ -256,7 +270,8 @@ namespace {
 std::string directiveWords(const std::string& text) {
     std::string words;
     for (char c : text)
-        if (c != ' ' && c != '\t') words.push_back(static_cast<char>(upperChar(static_cast<unsigned char>(c))));
+        if (c != ' ' && c != '\t')
+            words.push_back(static_cast<char>(upperChar(static_cast<unsigned char>(c))));
     return words;
 }
 
@@ -272,7 +287,8 @@ void noteLineNumberDirective(const std::string& text, int64_t line) {
     size_t at = 1;
     while (at < words.size()) {
         size_t end = words.find(',', at);
-        std::string item = words.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string item =
+            words.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (item == "C+" || item == "ASSERTIONSON") st.assertionsOn = true;
         if (item == "C-" || item == "ASSERTIONSOFF") st.assertionsOn = false;
         if (end == std::string::npos) break;

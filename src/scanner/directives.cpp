@@ -8,10 +8,14 @@
 
 namespace {
 
-inline bool atDirectiveEnd() { return st.curChar == '*' || st.curChar == ']'; }
+inline bool atDirectiveEnd() {
+    return st.curChar == '*' || st.curChar == ']';
+}
 
 // The room that limits most numbers: rightMargin - leftMargin - 9, as now.
-int32_t directiveWidth() { return static_cast<int32_t>(st.rightMargin) - st.leftMargin - 9; }
+int32_t directiveWidth() {
+    return static_cast<int32_t>(st.rightMargin) - st.leftMargin - 9;
+}
 
 void setOneNumber(unsigned char letter, int16_t n) {
     if (n == -1) return;
@@ -22,18 +26,29 @@ void setOneNumber(unsigned char letter, int16_t n) {
     if (n >= directiveWidth()) return;
     int8_t v = wrap8(n);
     switch (letter) {
-    case 'A': st.alignColumn = v; break;
-    case 'G': st.gapWidth = v; break;
-    case 'I': st.indentStep = v; break;
-    case 'L': st.continuationIndent = v; break;
-    case 'S': st.statementGap = v; break;
+    case 'A':
+        st.alignColumn = v;
+        break;
+    case 'G':
+        st.gapWidth = v;
+        break;
+    case 'I':
+        st.indentStep = v;
+        break;
+    case 'L':
+        st.continuationIndent = v;
+        break;
+    case 'S':
+        st.statementGap = v;
+        break;
     case 'E':
         if (n < 4) {
             st.endCommentRoutines = n > 1;
             st.endCommentStatements = (n & 1) != 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -108,8 +123,12 @@ void applySwitch(unsigned char letter, bool plus) {
         if (plus && st.layoutOn) st.commentsDroppedNext = true;
         st.layoutOn = !plus;
         break;
-    case 'D': switchOutput(plus); break;
-    default: switchVerbatim(!plus); break; // F
+    case 'D':
+        switchOutput(plus);
+        break;
+    default:
+        switchVerbatim(!plus);
+        break; // F
     }
 }
 

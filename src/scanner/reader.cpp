@@ -56,7 +56,9 @@ void skipRestOfLine() {
     }
 }
 
-bool exhausted() { return st.nextIsLineStart && peekText() < 0; }
+bool exhausted() {
+    return st.nextIsLineStart && peekText() < 0;
+}
 
 [[noreturn]] void inputExceeded() {
     // The wider grammar takes fragments: its text may end anywhere.
@@ -167,8 +169,10 @@ const unsigned char* firstControl(const unsigned char* from, const unsigned char
 // One step by all the rules: the window's edges, the line end, the end of the
 // text and the verbatim copy.
 void stepSlowly() {
-    if (st.inColumn > st.inLastColumn) rightEdge();
-    else if (st.inColumn == 1) leftEdge();
+    if (st.inColumn > st.inLastColumn)
+        rightEdge();
+    else if (st.inColumn == 1)
+        leftEdge();
     if (st.lineEndPending) {
         deliverLineEnd();
         return;
@@ -260,7 +264,9 @@ int64_t curCharOffset() {
     return consumed - 2;
 }
 
-bool sourceIsEmpty() { return peekText() < 0; }
+bool sourceIsEmpty() {
+    return peekText() < 0;
+}
 
 void resetReader() {
     st.textEnded = false;
@@ -313,8 +319,10 @@ void copySourceTail() {
         tailChar(tail, '\n');
     } else {
         tailChar(tail, st.curChar);
-        if (!st.nextIsLineStart) tailChar(tail, st.nextChar);
-        else if (peekText() >= 0) tailChar(tail, '\n');
+        if (!st.nextIsLineStart)
+            tailChar(tail, st.nextChar);
+        else if (peekText() >= 0)
+            tailChar(tail, '\n');
     }
     for (;;) {
         int c = peekText();

@@ -74,8 +74,10 @@ uint32_t textPos;
 }
 
 inline void storeWordChar(unsigned char c) {
-    if (textPos <= nameCapacity) st.symText[textPos] = static_cast<char>(c);
-    else storeLongWordChar(c);
+    if (textPos <= nameCapacity)
+        st.symText[textPos] = static_cast<char>(c);
+    else
+        storeLongWordChar(c);
     ++textPos;
 }
 
@@ -188,13 +190,16 @@ void scanWord() {
     endWord();
     lookUpKeyword(textPos - 1);
     if (st.symbol != symIdent) return;
-    if (runOptions.extended) lookUpWiderWord();
+    if (runOptions.extended)
+        lookUpWiderWord();
     else if (!widerWordSeen && widerWordPlaces.has(st.prevScanned) && !st.symIsLong &&
              mayBeWiderWord(st.symLength, st.symText[1], st.symText[2], st.symText[st.symLength]))
         noteWiderWord(); // for the hint after an early stop
 }
 
-inline bool inDigitSet() { return st.digitSet.has(st.curChar); }
+inline bool inDigitSet() {
+    return st.digitSet.has(st.curChar);
+}
 
 // A letter after a number's digits belongs to it only where it cannot be the
 // start of a name that follows (42div, 1..BUFSIZE), or when an exponent's digit
@@ -209,9 +214,12 @@ bool suffixBelongs() {
 void takeCharacterCode() {
     takeWord();
     unsigned char r = st.curChar;
-    if (r == 'H' || r == 'h' || r == '$') st.digitSet = st.hexDigits;
-    else if (r == 'O' || r == 'o') st.digitSet = st.octalDigits;
-    else if (r == 'B' || r == 'b') st.digitSet = st.binaryDigits;
+    if (r == 'H' || r == 'h' || r == '$')
+        st.digitSet = st.hexDigits;
+    else if (r == 'O' || r == 'o')
+        st.digitSet = st.octalDigits;
+    else if (r == 'B' || r == 'b')
+        st.digitSet = st.binaryDigits;
     takeWord();
 }
 
@@ -344,8 +352,8 @@ void scanPrefixed() {
     bool binary = st.curChar == '%';
     unsigned char next = st.nextChar;
     bool number = binary ? sets.binary.has(next) : sets.octal.has(next);
-    bool name = !binary && !number &&
-                (sets.startKind[next] == startWord || (next == '_' && hasFeature(5)));
+    bool name =
+        !binary && !number && (sets.startKind[next] == startWord || (next == '_' && hasFeature(5)));
     if (!number && !name) return singleCharacter();
     textPos = 1;
     takeWord();
@@ -359,8 +367,10 @@ void scanPrefixed() {
 }
 
 void handOverComment(int form) {
-    if (st.layoutOn) copyComment(form);
-    else skipComment(form);
+    if (st.layoutOn)
+        copyComment(form);
+    else
+        skipComment(form);
 }
 
 void singleCharacter() {
@@ -448,7 +458,8 @@ bool scanOperator() {
 
 // The last character of the symbol just scanned, before the next one replaces it.
 unsigned char lastScannedChar() {
-    if (st.symIsLong && !longSymbolText.empty()) return static_cast<unsigned char>(longSymbolText.back());
+    if (st.symIsLong && !longSymbolText.empty())
+        return static_cast<unsigned char>(longSymbolText.back());
     return st.symLength > 0 ? static_cast<unsigned char>(st.symText[st.symLength]) : 0;
 }
 
@@ -500,10 +511,18 @@ void getSymbol() {
                 continue;
             }
             break;
-        case startNumber: scanNumber(); break;
-        case startString: scanString(); break;
-        case startCaret: scanCaret(); break;
-        case startPrefixed: scanPrefixed(); break;
+        case startNumber:
+            scanNumber();
+            break;
+        case startString:
+            scanString();
+            break;
+        case startCaret:
+            scanCaret();
+            break;
+        case startPrefixed:
+            scanPrefixed();
+            break;
         case startOperator:
             if (!scanOperator()) {
                 touching = false;
@@ -518,8 +537,10 @@ void getSymbol() {
             break;
         default:
             // Where "_" belongs to names, it may also begin one.
-            if (st.curChar == '_' && hasFeature(5)) scanWord();
-            else singleCharacter();
+            if (st.curChar == '_' && hasFeature(5))
+                scanWord();
+            else
+                singleCharacter();
             break;
         }
         noteJoin(touching);

@@ -18,7 +18,9 @@ void aimFastPath();
 
 // True when the next step is a plain one: inside a line and its window, with an
 // ordinary character next in the source and no verbatim copy.
-inline bool plainStep() { return sourcePos < sourceFastEnd; }
+inline bool plainStep() {
+    return sourcePos < sourceFastEnd;
+}
 
 inline void advance() {
     if (plainStep()) {
@@ -69,8 +71,7 @@ inline int64_t advancePlainRun(const CharSet& set, Take take, int64_t limit) {
 
 // Takes characters while the current one is in `set`, exactly as advance()
 // one by one, the plain steps a run at a time.
-template <typename Take>
-inline void advanceWhile(const CharSet& set, Take take) {
+template <typename Take> inline void advanceWhile(const CharSet& set, Take take) {
     while (set.has(st.curChar)) {
         if (plainStep()) {
             advancePlainRun(set, take, INT64_MAX);
