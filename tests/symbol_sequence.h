@@ -88,8 +88,9 @@ struct Scanner {
     size_t pos = 0;
     int version = 4;
     SymbolScan out;
-    bool afterEnd = false; // the last symbol was END, with no comment since
-    size_t start = 0;      // source offset of the symbol or comment being read
+    bool afterEnd = false;      // the last symbol was END, with no comment since
+    size_t start = 0;           // source offset of the symbol or comment being read
+    size_t pieceEnd = SIZE_MAX; // position right after the last piece of a string constant
 
     bool atEnd() const { return pos >= in->chars.size(); }
     char cur() const { return atEnd() ? '\0' : in->chars[pos]; }
@@ -181,21 +182,30 @@ inline bool isKeyword(const std::string& word, int version) {
     return false;
 }
 
-// A caret points after a name, ")", "]" or another caret; elsewhere it and the
-// character after it are a control character, as a compiler reads them: any
-// character but a blank or a line end, and a name character only where no
-// name character follows it ("^M" but "^Integer").
+// A blank or a line end ends a string constant's pieces.
+inline bool isPieceBreak(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Whether "^" and the character after it make a control character, by that
+// character and the one after it.
 inline bool controlCharacterFollows(const Scanner& s) {
     char next = s.peek();
-    // A blank, a line end or another control character after the caret
-    // leaves it alone, as for a compiler.
-    if (static_cast<unsigned char>(next) <= ' ' || s.pos + 1 >= s.in->chars.size()) return false;
+    // A blank or a line end after the caret leaves it alone.
+    if (isPieceBreak(next) || s.pos + 1 >= s.in->chars.size()) return false;
     char after = s.pos + 2 < s.in->chars.size() ? s.in->chars[s.pos + 2] : '\0';
     // Here "_" counts as a name character in every VERSION, as for a compiler.
     return !(isIdentChar(next, 2) && isIdentChar(after, 2));
 }
 
+// A caret points after a name, ")", "]" or another caret; elsewhere it and the
+// character after it are a control character: any character but a blank or a
+// line end, and a name character only where no name character follows it
+// ("^M" but "^Integer").
 inline bool controlCharacterAt(const Scanner& s) {
+    // Right after a piece of a string constant, any character but a blank
+    // makes the next piece ("'a'^Mthen").
+    if (s.pos == s.pieceEnd) return s.pos + 1 < s.in->chars.size() && !isPieceBreak(s.peek());
     if (!controlCharacterFollows(s)) return false;
     if (s.out.symbols.empty()) return true;
     const std::string& prev = s.out.symbols.back();
@@ -416,8 +426,7 @@ inline void scanOne(Scanner& s) {
         do {
             take(s, text);
             take(s, text);
-        } while (s.cur() == '^' && s.pos + 1 < s.in->chars.size() &&
-                 static_cast<unsigned char>(s.peek()) > ' ');
+        } while (s.cur() == '^' && s.pos + 1 < s.in->chars.size() && !isPieceBreak(s.peek()));
     } else if (c == '.' && s.afterEnd) {
         take(s, text);
     } else if (c == '.') {
@@ -427,6 +436,9 @@ inline void scanOne(Scanner& s) {
         take(s, text);
     }
     s.afterEnd = isLetter(text[0]) && isEndWord(text);
+    bool piece =
+        text[0] == '\'' || text[0] == '"' || text[0] == '#' || (text[0] == '^' && text.size() > 1);
+    s.pieceEnd = piece ? s.pos : SIZE_MAX;
     s.out.symbols.push_back(std::move(text));
     s.out.offsets.push_back(s.start);
 }

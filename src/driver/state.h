@@ -192,6 +192,7 @@ struct FormatterState {
     bool lastPutNumber;       // the symbol written last was a number
     bool lastPutName;         // ... a name, keyword or number, not a one-character symbol
     bool lastPutPiece;        // ... a string constant or a piece of one
+    bool lastPutLoneCaret;    // ... a caret alone where a control character could begin
     bool freshLine;           // nothing put since the last line break
     bool inLineComment;       // copying a comment that is never broken at the margin
     bool lineEndCloses;       // ... one that ends at its line end
@@ -221,6 +222,8 @@ struct FormatterState {
     bool prevScannedNumber;        // that symbol was a number
     bool symJoinsPrev;             // the current symbol touches that one in the source, and a
                                    // compiler reads the two as one word: they must touch
+    bool symIsLoneCaret;           // the current symbol is a caret alone that does not point:
+                                   // a character touching it would make a control character
     int64_t symLine;               // source line on which the current symbol begins
 
     // Driver and formatter.

@@ -56,7 +56,9 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     uint8_t savedLength = st.symLength;
     bool savedLong = st.symIsLong;
     bool savedJoins = st.symJoinsPrev;
+    bool savedLoneCaret = st.symIsLoneCaret;
     st.symJoinsPrev = false;
+    st.symIsLoneCaret = false;
     char savedText[nameCapacity];
     std::memcpy(savedText, st.symText + 1, savedLength);
 
@@ -84,6 +86,7 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symLength = savedLength;
     st.symIsLong = savedLong;
     st.symJoinsPrev = savedJoins;
+    st.symIsLoneCaret = savedLoneCaret;
     std::memcpy(st.symText + 1, savedText, savedLength);
     st.lastPut = 0;
     // The wider grammar's texts may put a word right after END: it is spaced

@@ -29,8 +29,9 @@ constexpr PieceHeads pieceHeads = [] {
 // Two symbols written without a blank between them must not read back as one:
 // these character pairs would scan as a different symbol or open a comment;
 // two characters of a name would make one name, a number that ends in an
-// exponent letter would take a following sign, and two pieces of string
-// constants would make one constant.
+// exponent letter would take a following sign, two pieces of string
+// constants would make one constant, and a caret alone would make a control
+// character.
 bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
     if (st.lastPutNumber) {
@@ -41,6 +42,9 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     }
     if (st.lastPutPiece && (first == '\'' || first == '"' || first == '#' || first == '^'))
         return true;
+    // A caret that stood alone where it does not point would take the
+    // character after it as a control character ("^ ;" is not "^;").
+    if (st.lastPutLoneCaret && last == '^') return true;
     // By the last character: the pairs "--", "(*", "(.", "<*", "<=", "<>", "..",
     // ".)", ":=", ">=", two quotes of a kind, and the operators and comment
     // openers of the wider language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
@@ -136,6 +140,7 @@ void emitSymbol() {
         st.lastPutName = st.symbol != symOther;
         unsigned char head = static_cast<unsigned char>(text[0]);
         st.lastPutPiece = pieceHeads.member[head] && (head != '^' || length > 1);
+        st.lastPutLoneCaret = st.symIsLoneCaret;
     }
 }
 

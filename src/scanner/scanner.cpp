@@ -290,6 +290,14 @@ bool controlCharacterFollows() {
     return !sets.nameChars.has(static_cast<unsigned char>(peekAfterNext()));
 }
 
+// Right after a piece of a string constant, "^" and any character but a blank
+// are the next piece, whatever follows ("'a'^end" is "'a'^e" and ND to a
+// compiler).
+bool pieceCharacterFollows() {
+    unsigned char c = st.nextChar;
+    return !(st.nextIsLineStart || c == ' ' || c == '\t');
+}
+
 // After a name, ")", "]" or "^" a caret points; elsewhere it may begin a control character.
 bool caretPoints() {
     uint8_t p = st.prevScanned;
@@ -306,7 +314,7 @@ void takeStringPieces() {
             takeQuoted();
         } else if (c == '#') {
             takeNumber();
-        } else if (c == '^' && controlCharacterFollows()) {
+        } else if (c == '^' && pieceCharacterFollows()) {
             takeWord();
             takeWord();
         } else {
@@ -337,7 +345,11 @@ void scanString() {
 
 // "^": a control character, with the pieces that touch it, or the caret alone.
 void scanCaret() {
-    if (caretPoints() || !controlCharacterFollows()) return singleCharacter();
+    if (caretPoints()) return singleCharacter();
+    if (!controlCharacterFollows()) {
+        st.symIsLoneCaret = true;
+        return singleCharacter();
+    }
     textPos = 1;
     takeWord();
     takeWord();
@@ -491,6 +503,7 @@ void getSymbol() {
     st.prevScanned = st.symbol;
     st.symIsLong = false;
     st.symJoinsPrev = false;
+    st.symIsLoneCaret = false;
     bool touching = true;
     for (;;) {
         StartKind kind = sets.startKind[st.curChar];
