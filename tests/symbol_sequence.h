@@ -230,7 +230,9 @@ inline void scanNumber(Scanner& s, std::string& text) {
             set = 'o';
         else if (r == 'b')
             set = 'b';
-        if (!s.atEnd()) take(s, text);
+        // A blank or a line end after "#" ends the code: blanks at the end of
+        // the text after the program are not kept.
+        if (!s.atEnd() && !isBlankOrLineEnd(s.cur())) take(s, text);
     } else if (s.cur() == '$') {
         take(s, text);
         set = 'h';
