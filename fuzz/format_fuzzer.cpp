@@ -138,7 +138,9 @@ void checkRun(int status, int version, bool prefixed, const std::string& source,
         symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
         if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
     }
-    if (!prefixed && scan.directives.empty()) checkTokens(source, memory);
+    // The token comparison needs the layout untouched by directives; an
+    // unclosed string or comment leaves open which directives were read.
+    if (!prefixed && scan.directives.empty() && !scan.unclosed) checkTokens(source, memory);
 }
 
 } // namespace

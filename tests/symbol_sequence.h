@@ -233,6 +233,7 @@ inline void scanNumber(Scanner& s, std::string& text) {
         // A blank or a line end after "#" ends the code: blanks at the end of
         // the text after the program are not kept.
         if (!s.atEnd() && !isBlankOrLineEnd(s.cur())) take(s, text);
+        if (r == '$') set = 'h'; // "#$" and hexadecimal digits: one code
     } else if (s.cur() == '$') {
         take(s, text);
         set = 'h';
