@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/state.h"
 #include "platform/platform.h"
 #include "symbol_sequence.h"
 #include "verify/verify.h"
@@ -138,9 +139,10 @@ void checkRun(int status, int version, bool prefixed, const std::string& source,
         symbols::Verdict verdict = symbols::checkSymbols(scan, memory.output, version);
         if (!verdict.fault.empty()) fault("symbols differ", verdict.fault, source, memory);
     }
-    // The token comparison needs the layout untouched by directives; an
-    // unclosed string or comment leaves open which directives were read.
-    if (!prefixed && scan.directives.empty() && !scan.unclosed) checkTokens(source, memory);
+    // The token comparison needs the layout untouched by directives: none in
+    // the tests' reading, and none read by the program (an unclosed string or
+    // comment in the tests' reading may hide one that the program found).
+    if (!prefixed && scan.directives.empty() && !st.directiveListRead) checkTokens(source, memory);
 }
 
 } // namespace

@@ -222,9 +222,10 @@ struct FormatterState {
     bool prevScannedNumber;        // that symbol was a number
     bool symJoinsPrev;             // the current symbol touches that one in the source, and a
                                    // compiler reads the two as one word: they must touch
-    bool symIsLoneCaret;           // the current symbol is a caret alone that does not point:
-                                   // a character touching it would make a control character
-    int64_t symLine;               // source line on which the current symbol begins
+    bool directiveListRead; // a directive list was read: the layout may follow other settings
+    bool symIsLoneCaret;    // the current symbol is a caret alone that does not point:
+                            // a character touching it would make a control character
+    int64_t symLine;        // source line on which the current symbol begins
 
     // Driver and formatter.
     uint8_t versionIndex;

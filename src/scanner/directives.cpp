@@ -141,6 +141,7 @@ void readSwitch(unsigned char letter) {
 } // namespace
 
 void readDirectives() {
+    st.directiveListRead = true;
     while (!atDirectiveEnd()) {
         unsigned char letter = st.curChar;
         if (letter != 0 && std::strchr("AEGILPS", letter) != nullptr) {
