@@ -32,6 +32,10 @@ constexpr PieceHeads pieceHeads = [] {
 // exponent letter would take a following sign, two pieces of string
 // constants would make one constant, and a caret alone would make a control
 // character.
+inline bool isNameByte(unsigned char c) {
+    return st.identChars.has(c) || c == '_';
+}
+
 bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
     if (st.lastPutNumber) {
@@ -41,6 +45,12 @@ bool wouldGlue(unsigned char last, unsigned char first) {
             return true;
     }
     if (st.lastPutPiece && (first == '\'' || first == '"' || first == '#' || first == '^'))
+        return true;
+    // A string constant that ends in a "#" code or a control character would
+    // take what touches it: after "#" any character, after a digit or letter
+    // another one or a period.
+    if (st.lastPutPiece &&
+        (last == '#' || (isNameByte(last) && (isNameByte(first) || first == '.'))))
         return true;
     // A caret that stood alone where it does not point would take the
     // character after it as a control character ("^ ;" is not "^;").
