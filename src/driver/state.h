@@ -192,6 +192,7 @@ struct FormatterState {
     bool lastPutNumber;       // the symbol written last was a number
     bool lastPutName;         // ... a name, keyword or number, not a one-character symbol
     bool lastPutPiece;        // ... a string constant or a piece of one
+    bool lastPutEndsInCode;   // ... a string constant or number whose last piece is a "#" code
     bool lastPutLoneCaret;    // ... a caret alone where a control character could begin
     bool freshLine;           // nothing put since the last line break
     bool inLineComment;       // copying a comment that is never broken at the margin

@@ -36,6 +36,17 @@ inline bool isNameByte(unsigned char c) {
     return st.identChars.has(c) || c == '_';
 }
 
+// Whether a symbol's text ends in a "#" code: "#", the character after it
+// (whatever it is), then digits, letters and periods.
+bool endsInCharacterCode(const char* text, int64_t length) {
+    int64_t i = length - 1;
+    while (i > 0 &&
+           (isNameByte(static_cast<unsigned char>(text[i])) || text[i] == '$' || text[i] == '.'))
+        --i;
+    if (text[i] == '\'' || text[i] == '"') return false; // a quoted piece ends it
+    return text[i] == '#' || (i > 0 && text[i - 1] == '#');
+}
+
 bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
     if (st.lastPutNumber) {
@@ -47,10 +58,10 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutPiece && (first == '\'' || first == '"' || first == '#' || first == '^'))
         return true;
     // A string constant that ends in a "#" code or a control character would
-    // take what touches it: after "#" any character, after a digit or letter
-    // another one or a period.
-    if (st.lastPutPiece &&
-        (last == '#' || (isNameByte(last) && (isNameByte(first) || first == '.'))))
+    // take what touches it: after "#" any character, after a code or a
+    // control character's letter a digit, a letter or a period.
+    if (st.lastPutPiece && (last == '#' || ((st.lastPutEndsInCode || isNameByte(last)) &&
+                                            (isNameByte(first) || first == '.'))))
         return true;
     // A caret that stood alone where it does not point would take the
     // character after it as a control character ("^ ;" is not "^;").
@@ -151,6 +162,7 @@ void emitSymbol() {
         unsigned char head = static_cast<unsigned char>(text[0]);
         st.lastPutPiece = pieceHeads.member[head] && (head != '^' || length > 1);
         st.lastPutLoneCaret = st.symIsLoneCaret;
+        st.lastPutEndsInCode = endsInCharacterCode(text, length);
     }
 }
 
