@@ -162,7 +162,8 @@ void emitSymbol() {
         unsigned char head = static_cast<unsigned char>(text[0]);
         st.lastPutPiece = pieceHeads.member[head] && (head != '^' || length > 1);
         st.lastPutLoneCaret = st.symIsLoneCaret;
-        st.lastPutEndsInCode = endsInCharacterCode(text, length);
+        // Only a piece of a string constant can end in a code: names are not walked.
+        st.lastPutEndsInCode = st.lastPutPiece && endsInCharacterCode(text, length);
     }
 }
 

@@ -280,22 +280,22 @@ void takeQuoted() {
     if (static_cast<int64_t>(textPos - start) > width) stringTooLong();
 }
 
-// "^" and one character make a control character where a name cannot follow
-// the character; otherwise "^" is a symbol of its own. A character that no
-// name can begin always makes one ("^^then" is "^^" and THEN to a compiler).
-bool controlCharacterFollows() {
-    unsigned char c = st.nextChar;
-    if (st.nextIsLineStart || c == ' ' || c == '\t') return false;
-    if (!sets.nameChars.has(c)) return true;
-    return !sets.nameChars.has(static_cast<unsigned char>(peekAfterNext()));
-}
-
 // Right after a piece of a string constant, "^" and any character but a blank
 // are the next piece, whatever follows ("'a'^end" is "'a'^e" and ND to a
 // compiler).
 bool pieceCharacterFollows() {
     unsigned char c = st.nextChar;
     return !(st.nextIsLineStart || c == ' ' || c == '\t');
+}
+
+// "^" and one character make a control character where a name cannot follow
+// the character; otherwise "^" is a symbol of its own. A character that no
+// name can begin always makes one ("^^then" is "^^" and THEN to a compiler).
+bool controlCharacterFollows() {
+    if (!pieceCharacterFollows()) return false;
+    unsigned char c = st.nextChar;
+    if (!sets.nameChars.has(c)) return true;
+    return !sets.nameChars.has(static_cast<unsigned char>(peekAfterNext()));
 }
 
 // After a name, ")", "]" or "^" a caret points; elsewhere it may begin a control character.
