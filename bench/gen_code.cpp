@@ -44,34 +44,6 @@ struct Generator {
 
 Generator gen;
 
-SeededRandom randomness;
-
-uint64_t nextRandom() {
-    return nextRandom(randomness);
-}
-
-// A number from 0 to n - 1.
-uint32_t below(uint32_t n) {
-    return static_cast<uint32_t>(nextRandom() % n);
-}
-
-bool chance(uint32_t percent) {
-    return below(100) < percent;
-}
-
-template <size_t N> const char* pick(const char* const (&words)[N]) {
-    return words[below(N)];
-}
-
-// Concatenates its parts. The parts of a braced list are evaluated from left to
-// right, unlike the operands of "+", so every compiler draws the random numbers
-// in one order.
-std::string join(std::initializer_list<std::string> parts) {
-    std::string text;
-    for (const std::string& part : parts) text += part;
-    return text;
-}
-
 const char* const verbs[] = {"Get",      "Set",     "Read",  "Write", "Find",  "Add",    "Remove",
                              "Update",   "Check",   "Load",  "Save",  "Parse", "Format", "Compute",
                              "Insert",   "Delete",  "Clear", "Copy",  "Count", "Init",   "Free",
@@ -161,12 +133,7 @@ void putAs(Part part, const std::string& text) {
 // --- words --------------------------------------------------------------------------------
 
 std::string commentText(uint32_t words) {
-    std::string text;
-    for (uint32_t w = 0; w < words; w++) {
-        if (w > 0) text += ' ';
-        text += pick(commentWords);
-    }
-    return text;
+    return pickWords(commentWords, words);
 }
 
 std::string number() {
