@@ -49,8 +49,10 @@ bool endsInCharacterCode(const char* text, int64_t length) {
 
 bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
-    if (st.lastPutNumber) {
-        if (first == '.') return true;
+    if (st.lastPutNumber && first == '.') return true;
+    // A number, or a "#" code at the end of a string constant, that ends in
+    // an exponent letter would take a sign as the exponent's ("#13e-1").
+    if (st.lastPutNumber || (st.lastPutPiece && st.lastPutEndsInCode)) {
         unsigned char e = static_cast<unsigned char>(last | 0x20);
         if ((e == 'b' || e == 'c' || e == 'd' || e == 'e') && (first == '+' || first == '-'))
             return true;
