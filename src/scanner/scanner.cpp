@@ -157,15 +157,16 @@ bool sameKey(const char* entry, WordKey key) {
 // probe finds the one equal entry or none. Most names cannot be a keyword at
 // all by their length and first letter, and the probe is left out for them.
 void lookUpKeyword(uint32_t length) {
+    st.symbol = tables.keywordSymbol[keywordCount];
+    uint32_t initials = tables.keywordInitials[length < keyLength ? length : keyLength];
+    unsigned first = static_cast<unsigned char>(st.symText[1]);
+    unsigned letter = (first >= 'a' && first <= 'z' ? first - 32 : first) - unsigned{'A'};
+    if (letter < 26 && ((initials >> letter) & 1u) == 0) return;
     WordKey cells = keyCells();
     WordKey key{upperAscii(cells.head), static_cast<uint16_t>(upperAscii(cells.tail))};
     char* sentinel = tables.keywordTable[keywordCount];
     std::memcpy(sentinel, &key.head, sizeof key.head);
     std::memcpy(sentinel + 8, &key.tail, sizeof key.tail);
-    st.symbol = tables.keywordSymbol[keywordCount];
-    uint32_t initials = tables.keywordInitials[length < keyLength ? length : keyLength];
-    unsigned letter = static_cast<unsigned>(key.head & 0xFF) - unsigned{'A'};
-    if (letter < 26 && ((initials >> letter) & 1u) == 0) return;
     unsigned h = keywordHash(sentinel);
     for (;;) {
         uint8_t candidate = tables.keywordSlot[h];
@@ -178,6 +179,38 @@ void lookUpKeyword(uint32_t length) {
     }
 }
 
+// The common case of a name, taken at once: all its characters lie in the
+// plain part of the line, ending before its last byte, and fit the 140
+// cells. They are the current character, the next one and a run at
+// sourcePos; the steps over them are the plain steps of advancePlainRun.
+// False, with nothing taken, when the name is not of that kind.
+bool takePlainName() {
+    const unsigned char* const p = sourcePos;
+    const unsigned char* const end = sourceFastEnd;
+    const CharSet& set = st.identChars;
+    unsigned char next = st.nextChar;
+    ptrdiff_t n = 1; // the name's characters, and the steps over them
+    if (set.has(next)) {
+        const unsigned char* q = p;
+        while (q < end && set.has(*q)) ++q;
+        // The character after the name must be reached by a plain step too.
+        if (end - q < 2 || q - p > nameCapacity - 2) return false;
+        n = 2 + (q - p);
+        st.symText[2] = static_cast<char>(next);
+        copyShort(st.symText + 3, p, static_cast<size_t>(n - 2));
+    }
+    st.symText[1] = static_cast<char>(st.curChar);
+    st.curChar = n == 1 ? next : p[n - 2];
+    st.nextChar = p[n - 1];
+    sourcePos = p + n;
+    st.inColumn = wrap16(st.inColumn + n);
+    st.curCharLine = st.nextCharLine;
+    st.curIsLineStartBlank = false;
+    st.atLineStart = false;
+    textPos = static_cast<uint32_t>(n) + 1;
+    return true;
+}
+
 // identifier -> letter { letter | digit | "_" }
 void scanWord() {
     st.symIsNumber = false;
@@ -186,7 +219,7 @@ void scanWord() {
     // as many of them as it has.
     std::memcpy(st.symText + 1, "          ", keyLength);
     // The first character ("_" where names may begin with it) is a name character too.
-    advanceWhile(st.identChars, storeWordText);
+    if (!plainStep() || !takePlainName()) advanceWhile(st.identChars, storeWordText);
     endWord();
     lookUpKeyword(textPos - 1);
     if (st.symbol != symIdent) return;
@@ -197,8 +230,12 @@ void scanWord() {
         noteWiderWord(); // for the hint after an early stop
 }
 
+// The digits of the number or character code being scanned: a pointer to one
+// of the state's sets, not a copy of its 256 cells for every number.
+const CharSet* numberDigits = &st.decimalDigits;
+
 inline bool inDigitSet() {
-    return st.digitSet.has(st.curChar);
+    return numberDigits->has(st.curChar);
 }
 
 // A letter after a number's digits belongs to it only where it cannot be the
@@ -206,7 +243,7 @@ inline bool inDigitSet() {
 // or sign comes next (1E5, 1.5D3, 2E-1).
 bool suffixBelongs() {
     unsigned char next = st.nextChar;
-    if (st.nextIsLineStart || st.digitSet.has(next) || next == '+' || next == '-') return true;
+    if (st.nextIsLineStart || numberDigits->has(next) || next == '+' || next == '-') return true;
     return !st.identChars.has(next);
 }
 
@@ -215,22 +252,22 @@ void takeCharacterCode() {
     takeWord();
     unsigned char r = st.curChar;
     if (r == 'H' || r == 'h' || r == '$')
-        st.digitSet = st.hexDigits;
+        numberDigits = &st.hexDigits;
     else if (r == 'O' || r == 'o')
-        st.digitSet = st.octalDigits;
+        numberDigits = &st.octalDigits;
     else if (r == 'B' || r == 'b')
-        st.digitSet = st.binaryDigits;
+        numberDigits = &st.binaryDigits;
     takeWord();
 }
 
 // The characters of a number, from the current one on.
 void takeNumber() {
-    st.digitSet = st.decimalDigits;
+    numberDigits = &st.decimalDigits;
     if (st.curChar == '#') {
         takeCharacterCode();
     } else if (st.curChar == '$') {
         takeWord();
-        st.digitSet = st.hexDigits;
+        numberDigits = &st.hexDigits;
     }
     bool endsInPeriod = false;
     while (inDigitSet() || st.curChar == '.') {
