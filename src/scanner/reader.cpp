@@ -208,7 +208,10 @@ namespace {
 // takes part and the bytes looked at are in the buffer: the step onto the
 // line-end blank, and the step that fetches the next byte (the first one of
 // a line, or one before a line end or a control character). They do what
-// stepSlowly does in that case. False when a step needs stepSlowly.
+// stepSlowly does in that case, and what advanceSlowly does after it: the
+// bytes consumed noted, and the fast path aimed (at once where the next
+// character begins a line, since no plain step can follow then). False,
+// with nothing done, when a step needs stepSlowly.
 bool stepAtLineEnd() {
     if (st.verbatimMode || st.textEnded || st.inFirstColumn > 1 || st.inColumn > st.inLastColumn)
         return false;
@@ -220,6 +223,11 @@ bool stepAtLineEnd() {
         st.atLineStart = true;
         st.curIsLineStartBlank = false;
         st.inColumn = 1;
+        st.slowConsumed = sourceOffsetAt(sourcePos);
+        if (st.nextIsLineStart)
+            sourceFastEnd = sourcePos;
+        else
+            aimFastPath();
         return true;
     }
     // Two bytes at hand: the next one, and the one after a CR.
@@ -232,26 +240,32 @@ bool stepAtLineEnd() {
     st.curIsLineStartBlank = st.nextIsLineStart;
     st.inColumn = wrap16(st.inColumn + 1);
     st.atLineStart = false;
-    st.nextCharOffset = sourceOffsetAt(sourcePos);
+    const unsigned char* const from = sourcePos;
+    st.nextCharOffset = sourceOffsetAt(from);
     bool lineEnd = c == '\r' || c == '\n';
     st.lineEndPending = lineEnd;
     st.nextIsLineStart = lineEnd;
     if (!lineEnd) {
         ++sourcePos;
         st.nextChar = c;
+        st.slowConsumed = st.nextCharOffset + 1;
+        aimFastPath();
         return true;
     }
     ++sourcePos;
     if (c == '\r' && *sourcePos == '\n') ++sourcePos;
     ++st.nextCharLine;
     st.nextChar = ' ';
+    st.slowConsumed = st.nextCharOffset + (sourcePos - from);
+    sourceFastEnd = sourcePos;
     return true;
 }
 
 } // namespace
 
 void advanceSlowly() {
-    if (!stepAtLineEnd()) stepSlowly();
+    if (stepAtLineEnd()) return;
+    stepSlowly();
     st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
 }
