@@ -263,11 +263,21 @@ bool stepAtLineEnd() {
 
 } // namespace
 
-void advanceSlowly() {
-    if (stepAtLineEnd()) return;
+namespace {
+
+// A step by all the rules, and what follows every slow step. Kept out of
+// advanceSlowly so that the line-end steps, nearly all of the slow ones, run
+// without the register saves this path needs.
+[[gnu::noinline]] void stepByAllRules() {
     stepSlowly();
     st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
+}
+
+} // namespace
+
+void advanceSlowly() {
+    if (!stepAtLineEnd()) stepByAllRules();
 }
 
 int64_t curCharOffset() {
