@@ -179,25 +179,34 @@ void lookUpKeyword(uint32_t length) {
     }
 }
 
-// The common case of a name, taken at once: all its characters lie in the
-// plain part of the line, ending before its last byte, and fit the 140
-// cells. They are the current character, the next one and a run at
-// sourcePos; the steps over them are the plain steps of advancePlainRun.
-// False, with nothing taken, when the name is not of that kind.
+// A name's characters in one pass over the buffer, as advanceWhile takes them:
+// the current character, the next one and a run at sourcePos, the steps over
+// them those of advancePlainRun. True when the whole name lay in the plain
+// part of the line; false when the plain steps took only its first
+// characters (the rest follows a line end or a control character) or, with
+// nothing taken, when it might not fit the 140 cells: the caller's loop then
+// takes the rest.
 bool takePlainName() {
     const unsigned char* const p = sourcePos;
     const unsigned char* const end = sourceFastEnd;
     const CharSet& set = st.identChars;
     unsigned char next = st.nextChar;
-    ptrdiff_t n = 1; // the name's characters, and the steps over them
+    ptrdiff_t n = 1; // the plain steps, one for each character taken
+    bool whole = true;
     if (set.has(next)) {
         const unsigned char* q = p;
         while (q < end && set.has(*q)) ++q;
-        // The character after the name must be reached by a plain step too.
-        if (end - q < 2 || q - p > nameCapacity - 2) return false;
         n = 2 + (q - p);
-        st.symText[2] = static_cast<char>(next);
-        copyShort(st.symText + 3, p, static_cast<size_t>(n - 2));
+        // The step onto the character after the name must be plain too.
+        if (end - q < 2) {
+            n = end - p;
+            whole = false;
+        }
+        if (n > nameCapacity) return false;
+        if (n >= 2) {
+            st.symText[2] = static_cast<char>(next);
+            copyShort(st.symText + 3, p, static_cast<size_t>(n - 2));
+        }
     }
     st.symText[1] = static_cast<char>(st.curChar);
     st.curChar = n == 1 ? next : p[n - 2];
@@ -208,7 +217,7 @@ bool takePlainName() {
     st.curIsLineStartBlank = false;
     st.atLineStart = false;
     textPos = static_cast<uint32_t>(n) + 1;
-    return true;
+    return whole;
 }
 
 // identifier -> letter { letter | digit | "_" }
@@ -429,19 +438,31 @@ void singleCharacter() {
     advance();
 }
 
+// The second character of a symbol of two, when it is `second`: the symbol
+// is then `code`.
+inline void pairWith(unsigned char second, uint8_t code) {
+    if (st.curChar != second) return;
+    st.symText[2] = static_cast<char>(second);
+    st.symLength = 2;
+    st.symbol = code;
+    advance();
+}
+
 // The symbols that begin with one of the start set's punctuation characters;
 // returns false when a comment was handed over and scanning goes on.
 bool scanPunctuation() {
     switch (st.curChar) {
     case '(':
-        pairSymbol('*', symComment, true);
+        singleCharacter();
+        pairWith('*', symComment);
         if (st.symbol == symComment) return handOverComment(1), false;
-        pairSymbol('.', symLBracket, false);
+        pairWith('.', symLBracket);
         return true;
     case '-':
-        pairSymbol('-', symComment, true);
+        singleCharacter();
+        pairWith('-', symComment);
         if (st.symbol == symComment) return handOverComment(3), false;
-        pairSymbol('=', symOther, false);
+        pairWith('=', symOther);
         return true;
     case '{':
         st.symText[1] = '{';
@@ -451,19 +472,22 @@ bool scanPunctuation() {
         handOverComment(0);
         return false;
     case '<':
-        pairSymbol('*', symComment, true);
+        singleCharacter();
+        pairWith('*', symComment);
         if (st.symbol == symComment) return handOverComment(2), false;
-        pairSymbol('=', symOther, false);
-        if (st.symbol != symOther) pairSymbol('>', symOther, false);
-        if (st.symbol != symOther) pairSymbol('<', symOther, false);
+        pairWith('=', symOther);
+        if (st.symbol != symOther) pairWith('>', symOther);
+        if (st.symbol != symOther) pairWith('<', symOther);
         return true;
     case '>':
-        pairSymbol('=', symOther, true);
-        if (st.symbol != symOther) pairSymbol('>', symOther, false);
-        if (st.symbol != symOther) pairSymbol('<', symOther, false);
+        singleCharacter();
+        pairWith('=', symOther);
+        if (st.symbol != symOther) pairWith('>', symOther);
+        if (st.symbol != symOther) pairWith('<', symOther);
         return true;
     case ':':
-        pairSymbol('=', symOther, true);
+        singleCharacter();
+        pairWith('=', symOther);
         return true;
     default: // '.'
         if (st.prevSymbol == symEnd) {
@@ -474,8 +498,9 @@ bool scanPunctuation() {
             advance();
             return true;
         }
-        pairSymbol('.', symRange, true);
-        if (st.symbol != symRange) pairSymbol(')', symRBracket, false);
+        singleCharacter();
+        pairWith('.', symRange);
+        if (st.symbol != symRange) pairWith(')', symRBracket);
         return true;
     }
 }
@@ -599,18 +624,8 @@ void getSymbol() {
 }
 
 void pairSymbol(unsigned char second, uint8_t code, bool first) {
-    if (first) {
-        st.symText[1] = static_cast<char>(st.curChar);
-        st.symLength = 1;
-        st.symbol = tables.charClass[st.curChar];
-        advance();
-    }
-    if (st.curChar == second) {
-        st.symText[2] = static_cast<char>(st.curChar);
-        st.symLength = 2;
-        st.symbol = code;
-        advance();
-    }
+    if (first) singleCharacter();
+    pairWith(second, code);
 }
 
 void saveSlice(int16_t start, char* slot) {
