@@ -157,16 +157,15 @@ bool sameKey(const char* entry, WordKey key) {
 // probe finds the one equal entry or none. Most names cannot be a keyword at
 // all by their length and first letter, and the probe is left out for them.
 void lookUpKeyword(uint32_t length) {
-    st.symbol = tables.keywordSymbol[keywordCount];
-    uint32_t initials = tables.keywordInitials[length < keyLength ? length : keyLength];
-    unsigned first = static_cast<unsigned char>(st.symText[1]);
-    unsigned letter = (first >= 'a' && first <= 'z' ? first - 32 : first) - unsigned{'A'};
-    if (letter < 26 && ((initials >> letter) & 1u) == 0) return;
     WordKey cells = keyCells();
     WordKey key{upperAscii(cells.head), static_cast<uint16_t>(upperAscii(cells.tail))};
     char* sentinel = tables.keywordTable[keywordCount];
     std::memcpy(sentinel, &key.head, sizeof key.head);
     std::memcpy(sentinel + 8, &key.tail, sizeof key.tail);
+    st.symbol = tables.keywordSymbol[keywordCount];
+    uint32_t initials = tables.keywordInitials[length < keyLength ? length : keyLength];
+    unsigned letter = static_cast<unsigned>(key.head & 0xFF) - unsigned{'A'};
+    if (letter < 26 && ((initials >> letter) & 1u) == 0) return;
     unsigned h = keywordHash(sentinel);
     for (;;) {
         uint8_t candidate = tables.keywordSlot[h];
