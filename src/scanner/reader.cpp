@@ -235,13 +235,16 @@ bool stepAtLineEnd() {
     unsigned char c = *sourcePos;
     if (c == 26) return false;
     st.curChar = st.nextChar;
-    st.curCharOffset = st.nextCharOffset;
     st.curCharLine = st.nextCharLine;
     st.curIsLineStartBlank = st.nextIsLineStart;
     st.inColumn = wrap16(st.inColumn + 1);
     st.atLineStart = false;
     const unsigned char* const from = sourcePos;
-    st.nextCharOffset = sourceOffsetAt(from);
+    int64_t consumed = sourceOffsetAt(from);
+    // The character taken was the next one: after plain steps, the byte
+    // before the consumed ones; otherwise where the last slow step left it.
+    st.curCharOffset = consumed > st.slowConsumed ? consumed - 1 : st.nextCharOffset;
+    st.nextCharOffset = consumed;
     bool lineEnd = c == '\r' || c == '\n';
     st.lineEndPending = lineEnd;
     st.nextIsLineStart = lineEnd;
@@ -265,10 +268,22 @@ bool stepAtLineEnd() {
 
 namespace {
 
+// The offsets of the current and the next character as the plain steps since
+// the last slow step left them (they keep none of their own), so that the
+// steps by all the rules start from the true ones.
+void settleOffsets() {
+    int64_t consumed = sourceOffsetAt(sourcePos);
+    int64_t plainSteps = consumed - st.slowConsumed;
+    if (plainSteps <= 0) return;
+    st.curCharOffset = plainSteps == 1 ? st.nextCharOffset : consumed - 2;
+    st.nextCharOffset = consumed - 1;
+}
+
 // A step by all the rules, and what follows every slow step. Kept out of
 // advanceSlowly so that the line-end steps, nearly all of the slow ones, run
 // without the register saves this path needs.
 [[gnu::noinline]] void stepByAllRules() {
+    settleOffsets();
     stepSlowly();
     st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
