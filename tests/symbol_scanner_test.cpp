@@ -283,6 +283,28 @@ TEST(SymbolScanner, NamesOfEveryLengthAndEnding) {
     }
 }
 
+// Every byte value, at every place of the first sixteen after a name's first
+// two characters: a letter or a digit continues the name, "_" too where the
+// dialect lets it (from version 2 on), anything else ends it there.
+TEST(SymbolScanner, EveryByteEndsANameOrContinuesIt) {
+    const std::string letters = "bcdefghijklmnopq";
+    for (int version : {1, 4}) {
+        for (unsigned c = 0; c < 256; ++c) {
+            const bool continues = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                   (c >= '0' && c <= '9') || (c == '_' && version > 1);
+            for (size_t place = 0; place <= 16; ++place) {
+                const std::string head = "a" + letters.substr(0, place + 1);
+                MemoryRun run(head + static_cast<char>(c) + "xyz z", version);
+                ASSERT_TRUE(run.attempt([] { advance(); }));
+                ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+                EXPECT_EQ(support::currentSymbol(),
+                          word(continues ? head + static_cast<char>(c) + "xyz" : head))
+                    << "version " << version << " byte " << c << " after " << head.size();
+            }
+        }
+    }
+}
+
 TEST(SymbolScanner, SlicesCarryANameInPiecesOfTen) {
     const std::string name = "abcdefghijKLMNOPQRSTuvwxy";
     MemoryRun run(name + " z");
