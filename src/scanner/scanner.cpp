@@ -1,7 +1,6 @@
 // The symbol scanner: cuts the characters of the reader into symbols. Blanks
 // and line ends between symbols are dropped; comments go to the comment copy and
 // never reach the caller.
-#include <bit>
 #include <cstring>
 
 #include "args/options.h"
@@ -96,63 +95,6 @@ inline void copyShort(char* to, const unsigned char* from, size_t n) {
     } else {
         std::memcpy(to, from, n);
     }
-}
-
-constexpr uint64_t byteOnes = 0x0101010101010101u;
-constexpr uint64_t byteHighs = byteOnes * 0x80;
-
-// Copies n bytes, at most 16, where 16 may be read at `from` and written at
-// `to`, without a branch on n: two 8-byte moves, each merged with what `to`
-// holds beyond the n bytes, which stays as it was. The byte order is the
-// little-endian one (the caller sees to it).
-inline void copyMerged(char* to, const unsigned char* from, size_t n) {
-    for (size_t k = 0; k < 16; k += 8) {
-        uint64_t text, old;
-        std::memcpy(&text, from + k, sizeof text);
-        std::memcpy(&old, to + k, sizeof old);
-        size_t taken = n > k ? n - k : 0;
-        uint64_t keep = taken >= 8 ? 0 : ~uint64_t{0} << (8 * taken);
-        uint64_t merged = (text & ~keep) | (old & keep);
-        std::memcpy(to + k, &merged, sizeof merged);
-    }
-}
-
-// The high bit of each of eight bytes that cannot continue a name: one that
-// is no letter, no digit, and no "_" where `underscore` is byteHighs (the
-// name characters of st.identChars, whatever the dialect). Exact in every
-// byte: the bytes are cut to seven bits first, so that no sum below carries
-// into the next byte, and those from 128 up are ruled out at the end.
-inline uint64_t notNameBytes(uint64_t bytes, uint64_t underscore) {
-    uint64_t low = bytes & ~byteHighs;
-    uint64_t folded = low | byteOnes * 0x20; // letters in lower case
-    uint64_t letter = (folded + byteOnes * (0x80 - 'a')) & ~(folded + byteOnes * (0x7F - 'z'));
-    uint64_t digit = (low + byteOnes * (0x80 - '0')) & ~(low + byteOnes * (0x7F - '9'));
-    uint64_t apart = low ^ byteOnes * '_';
-    uint64_t line = ~((apart + byteOnes * 0x7F) | apart); // high bit: the byte is "_"
-    uint64_t name = (letter | digit | (line & underscore)) & ~bytes;
-    return ~name & byteHighs;
-}
-
-// The first byte from `from` on that cannot continue a name, or `end` when
-// there is none before it; eight bytes at a time where the buffer holds them
-// (a run found to go on past `end` ends at `end`).
-const unsigned char* nameRunEnd(const unsigned char* from, const unsigned char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        const uint64_t underscore = st.identChars.has('_') ? byteHighs : 0;
-        while (from < end && sourceEnd - from >= 8) {
-            uint64_t bytes;
-            std::memcpy(&bytes, from, sizeof bytes);
-            uint64_t marks = notNameBytes(bytes, underscore);
-            if (marks != 0) {
-                from += std::countr_zero(marks) / 8;
-                return from < end ? from : end;
-            }
-            from += 8;
-        }
-        if (from >= end) return end;
-    }
-    while (from < end && st.identChars.has(*from)) ++from;
-    return from;
 }
 
 // The characters of a run in the symbol's text; within the 140 cells one copy.
@@ -251,7 +193,8 @@ bool takePlainName() {
     ptrdiff_t n = 1; // the plain steps, one for each character taken
     bool whole = true;
     if (set.has(next)) {
-        const unsigned char* q = nameRunEnd(p, end);
+        const unsigned char* q = p;
+        while (q < end && set.has(*q)) ++q;
         n = 2 + (q - p);
         // The step onto the character after the name must be plain too.
         if (end - q < 2) {
@@ -261,11 +204,7 @@ bool takePlainName() {
         if (n > nameCapacity) return false;
         if (n >= 2) {
             st.symText[2] = static_cast<char>(next);
-            size_t rest = static_cast<size_t>(n - 2);
-            if (std::endian::native == std::endian::little && rest <= 16 && sourceEnd - p >= 16)
-                copyMerged(st.symText + 3, p, rest);
-            else
-                copyShort(st.symText + 3, p, rest);
+            copyShort(st.symText + 3, p, static_cast<size_t>(n - 2));
         }
     }
     st.symText[1] = static_cast<char>(st.curChar);
