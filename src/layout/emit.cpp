@@ -67,8 +67,9 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     // character after it as a control character ("^ ;" is not "^;").
     if (st.lastPutLoneCaret && last == '^') return true;
     // By the last character: the pairs "--", "(*", "(.", "<*", "<=", "<>", "..",
-    // ".)", ":=", ">=", two quotes of a kind, and the operators and comment
-    // openers of the wider language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
+    // ".)", ":=", ">=", two quotes of a kind, the closer "*)" of a comment that
+    // another one holds, and the operators and comment openers of the wider
+    // language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
     // "@@", "%" before a binary digit and "&" before a name or an octal digit.
     switch (last) {
     case '-':
@@ -84,8 +85,9 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     case '>':
         return first == '=' || first == '>' || first == '<';
     case '*':
+        return first == '=' || first == '*' || first == ')';
     case '+':
-        return first == '=' || (last == '*' && first == '*');
+        return first == '=';
     case '/':
         return first == '/' || first == '=';
     case '@':
