@@ -103,6 +103,42 @@ TEST(SourceReader, WideWindowDeliversLongLinesWhole) {
     }
 }
 
+// The source offset of each character delivered, over plain steps and the
+// steps at line ends of every kind: the offsets of a comment's start and end
+// that the result check is told come from here.
+struct OffsetCase {
+    const char* name;
+    std::string source;
+    std::string offsets; // "character@offset" of every character but the blanks
+};
+
+const OffsetCase offsetCases[] = {
+    {"CrLf", "ABCD\r\nEFGH\r\nIJ", "A@0 B@1 C@2 D@3 E@6 F@7 G@8 H@9 I@12 J@13"},
+    {"CrAlone", "ABCD\rEFGH\rIJ", "A@0 B@1 C@2 D@3 E@5 F@6 G@7 H@8 I@10 J@11"},
+    {"LfAlone", "ABCD\nEFGH\nIJ", "A@0 B@1 C@2 D@3 E@5 F@6 G@7 H@8 I@10 J@11"},
+    {"EmptyLinesBetween", "AB\r\n\n\rCD", "A@0 B@1 C@6 D@7"},
+    {"IndentedLines", "  AB\r\n    CD", "A@2 B@3 C@10 D@11"},
+    {"OneCharacterLines", "A\r\nB\nC\rD", "A@0 B@3 C@5 D@7"},
+    {"ControlCharacterInALine",
+     "AB\x01"
+     "CD\nE",
+     "A@0 B@1 C@3 D@4 E@6"},
+};
+
+TEST(SourceReader, OffsetOfEveryCharacterAcrossLineEnds) {
+    for (const OffsetCase& c : offsetCases) {
+        MemoryRun run(c.source);
+        std::string seen;
+        while (run.attempt([] { advance(); })) {
+            if (st.curChar <= ' ') continue;
+            if (!seen.empty()) seen += ' ';
+            seen += static_cast<char>(st.curChar);
+            seen += "@" + std::to_string(curCharOffset());
+        }
+        EXPECT_EQ(seen, c.offsets) << c.name;
+    }
+}
+
 TEST(SourceReader, EndOfSourceFlushesTheRingThenWritesTheMessage) {
     MemoryRun run("A\n");
     putChar('X');

@@ -251,6 +251,60 @@ TEST(SymbolScanner, WordsAndNumbersLongerThan140CharactersStayWhole) {
     EXPECT_EQ(support::withoutInputExceeded(run), "\n" + name + "\n   " + digits + "\n");
 }
 
+// Names of every length around the 140 cells, with what follows them: a
+// blank, a line end right after them or one character later, a control
+// character, the end of the source. Each is one word, kept whole, its key
+// cells blanked after a short one, and the symbol after it is read.
+TEST(SymbolScanner, NamesOfEveryLengthAndEnding) {
+    const char* const endings[] = {" z", "\nz", "\r\nz", ";\nz", "\x01z", ""};
+    for (size_t length : {1u, 2u, 3u, 9u, 10u, 11u, 138u, 139u, 140u, 141u, 142u, 300u}) {
+        for (const char* ending : endings) {
+            const std::string name = "n" + std::string(length - 1, 'a');
+            MemoryRun run("x " + name + ending);
+            std::vector<Scanned> expected{word("x"), word(name)};
+            if (ending[0] == ';') expected.push_back(other(symSemicolon, ";"));
+            if (ending[0] != 0) expected.push_back(word("z"));
+            SCOPED_TRACE(testing::Message()
+                         << "length " << length << " ending \"" << ending << "\"");
+            ASSERT_TRUE(run.attempt([] { advance(); }));
+            std::vector<Scanned> seen;
+            while (seen.size() < 5 && run.attempt([] { getSymbol(); })) {
+                seen.push_back(support::currentSymbol());
+                if (seen.size() != 2) continue;
+                EXPECT_EQ(st.symIsLong, length > 140);
+                if (length < 10) {
+                    EXPECT_EQ(std::string(st.symText + 1 + length, 10 - length),
+                              std::string(10 - length, ' '));
+                }
+            }
+            EXPECT_EQ(seen, expected);
+            EXPECT_EQ(run.message, "*** Input Exceeded ");
+        }
+    }
+}
+
+// Every byte value, at every place of the first sixteen after a name's first
+// two characters: a letter or a digit continues the name, "_" too where the
+// dialect lets it (from version 2 on), anything else ends it there.
+TEST(SymbolScanner, EveryByteEndsANameOrContinuesIt) {
+    const std::string letters = "bcdefghijklmnopq";
+    for (int version : {1, 4}) {
+        for (unsigned c = 0; c < 256; ++c) {
+            const bool continues = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                   (c >= '0' && c <= '9') || (c == '_' && version > 1);
+            for (size_t place = 0; place <= 16; ++place) {
+                const std::string head = "a" + letters.substr(0, place + 1);
+                MemoryRun run(head + static_cast<char>(c) + "xyz z", version);
+                ASSERT_TRUE(run.attempt([] { advance(); }));
+                ASSERT_TRUE(run.attempt([] { getSymbol(); }));
+                EXPECT_EQ(support::currentSymbol(),
+                          word(continues ? head + static_cast<char>(c) + "xyz" : head))
+                    << "version " << version << " byte " << c << " after " << head.size();
+            }
+        }
+    }
+}
+
 TEST(SymbolScanner, SlicesCarryANameInPiecesOfTen) {
     const std::string name = "abcdefghijKLMNOPQRSTuvwxy";
     MemoryRun run(name + " z");

@@ -208,7 +208,10 @@ namespace {
 // takes part and the bytes looked at are in the buffer: the step onto the
 // line-end blank, and the step that fetches the next byte (the first one of
 // a line, or one before a line end or a control character). They do what
-// stepSlowly does in that case. False when a step needs stepSlowly.
+// stepSlowly does in that case, and what advanceSlowly does after it: the
+// bytes consumed noted, and the fast path aimed (at once where the next
+// character begins a line, since no plain step can follow then). False,
+// with nothing done, when a step needs stepSlowly.
 bool stepAtLineEnd() {
     if (st.verbatimMode || st.textEnded || st.inFirstColumn > 1 || st.inColumn > st.inLastColumn)
         return false;
@@ -220,6 +223,11 @@ bool stepAtLineEnd() {
         st.atLineStart = true;
         st.curIsLineStartBlank = false;
         st.inColumn = 1;
+        st.slowConsumed = sourceOffsetAt(sourcePos);
+        if (st.nextIsLineStart)
+            sourceFastEnd = sourcePos;
+        else
+            aimFastPath();
         return true;
     }
     // Two bytes at hand: the next one, and the one after a CR.
@@ -227,33 +235,64 @@ bool stepAtLineEnd() {
     unsigned char c = *sourcePos;
     if (c == 26) return false;
     st.curChar = st.nextChar;
-    st.curCharOffset = st.nextCharOffset;
     st.curCharLine = st.nextCharLine;
     st.curIsLineStartBlank = st.nextIsLineStart;
     st.inColumn = wrap16(st.inColumn + 1);
     st.atLineStart = false;
-    st.nextCharOffset = sourceOffsetAt(sourcePos);
+    const unsigned char* const from = sourcePos;
+    int64_t consumed = sourceOffsetAt(from);
+    // The character taken was the next one: after plain steps, the byte
+    // before the consumed ones; otherwise where the last slow step left it.
+    st.curCharOffset = consumed > st.slowConsumed ? consumed - 1 : st.nextCharOffset;
+    st.nextCharOffset = consumed;
     bool lineEnd = c == '\r' || c == '\n';
     st.lineEndPending = lineEnd;
     st.nextIsLineStart = lineEnd;
     if (!lineEnd) {
         ++sourcePos;
         st.nextChar = c;
+        st.slowConsumed = st.nextCharOffset + 1;
+        aimFastPath();
         return true;
     }
     ++sourcePos;
     if (c == '\r' && *sourcePos == '\n') ++sourcePos;
     ++st.nextCharLine;
     st.nextChar = ' ';
+    st.slowConsumed = st.nextCharOffset + (sourcePos - from);
+    sourceFastEnd = sourcePos;
     return true;
 }
 
 } // namespace
 
-void advanceSlowly() {
-    if (!stepAtLineEnd()) stepSlowly();
+namespace {
+
+// The offsets of the current and the next character as the plain steps since
+// the last slow step left them (they keep none of their own), so that the
+// steps by all the rules start from the true ones.
+void settleOffsets() {
+    int64_t consumed = sourceOffsetAt(sourcePos);
+    int64_t plainSteps = consumed - st.slowConsumed;
+    if (plainSteps <= 0) return;
+    st.curCharOffset = plainSteps == 1 ? st.nextCharOffset : consumed - 2;
+    st.nextCharOffset = consumed - 1;
+}
+
+// A step by all the rules, and what follows every slow step. Kept out of
+// advanceSlowly so that the line-end steps, nearly all of the slow ones, run
+// without the register saves this path needs.
+[[gnu::noinline]] void stepByAllRules() {
+    settleOffsets();
+    stepSlowly();
     st.slowConsumed = sourceOffsetAt(sourcePos);
     aimFastPath();
+}
+
+} // namespace
+
+void advanceSlowly() {
+    if (!stepAtLineEnd()) stepByAllRules();
 }
 
 int64_t curCharOffset() {

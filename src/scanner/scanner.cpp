@@ -178,6 +178,47 @@ void lookUpKeyword(uint32_t length) {
     }
 }
 
+// A name's characters in one pass over the buffer, as advanceWhile takes them:
+// the current character, the next one and a run at sourcePos, the steps over
+// them those of advancePlainRun. True when the whole name lay in the plain
+// part of the line; false when the plain steps took only its first
+// characters (the rest follows a line end or a control character) or, with
+// nothing taken, when it might not fit the 140 cells: the caller's loop then
+// takes the rest.
+bool takePlainName() {
+    const unsigned char* const p = sourcePos;
+    const unsigned char* const end = sourceFastEnd;
+    const CharSet& set = st.identChars;
+    unsigned char next = st.nextChar;
+    ptrdiff_t n = 1; // the plain steps, one for each character taken
+    bool whole = true;
+    if (set.has(next)) {
+        const unsigned char* q = p;
+        while (q < end && set.has(*q)) ++q;
+        n = 2 + (q - p);
+        // The step onto the character after the name must be plain too.
+        if (end - q < 2) {
+            n = end - p;
+            whole = false;
+        }
+        if (n > nameCapacity) return false;
+        if (n >= 2) {
+            st.symText[2] = static_cast<char>(next);
+            copyShort(st.symText + 3, p, static_cast<size_t>(n - 2));
+        }
+    }
+    st.symText[1] = static_cast<char>(st.curChar);
+    st.curChar = n == 1 ? next : p[n - 2];
+    st.nextChar = p[n - 1];
+    sourcePos = p + n;
+    st.inColumn = wrap16(st.inColumn + n);
+    st.curCharLine = st.nextCharLine;
+    st.curIsLineStartBlank = false;
+    st.atLineStart = false;
+    textPos = static_cast<uint32_t>(n) + 1;
+    return whole;
+}
+
 // identifier -> letter { letter | digit | "_" }
 void scanWord() {
     st.symIsNumber = false;
@@ -186,7 +227,7 @@ void scanWord() {
     // as many of them as it has.
     std::memcpy(st.symText + 1, "          ", keyLength);
     // The first character ("_" where names may begin with it) is a name character too.
-    advanceWhile(st.identChars, storeWordText);
+    if (!plainStep() || !takePlainName()) advanceWhile(st.identChars, storeWordText);
     endWord();
     lookUpKeyword(textPos - 1);
     if (st.symbol != symIdent) return;
@@ -197,8 +238,12 @@ void scanWord() {
         noteWiderWord(); // for the hint after an early stop
 }
 
+// The digits of the number or character code being scanned: a pointer to one
+// of the state's sets, not a copy of its 256 cells for every number.
+const CharSet* numberDigits = &st.decimalDigits;
+
 inline bool inDigitSet() {
-    return st.digitSet.has(st.curChar);
+    return numberDigits->has(st.curChar);
 }
 
 // A letter after a number's digits belongs to it only where it cannot be the
@@ -206,7 +251,7 @@ inline bool inDigitSet() {
 // or sign comes next (1E5, 1.5D3, 2E-1).
 bool suffixBelongs() {
     unsigned char next = st.nextChar;
-    if (st.nextIsLineStart || st.digitSet.has(next) || next == '+' || next == '-') return true;
+    if (st.nextIsLineStart || numberDigits->has(next) || next == '+' || next == '-') return true;
     return !st.identChars.has(next);
 }
 
@@ -215,22 +260,22 @@ void takeCharacterCode() {
     takeWord();
     unsigned char r = st.curChar;
     if (r == 'H' || r == 'h' || r == '$')
-        st.digitSet = st.hexDigits;
+        numberDigits = &st.hexDigits;
     else if (r == 'O' || r == 'o')
-        st.digitSet = st.octalDigits;
+        numberDigits = &st.octalDigits;
     else if (r == 'B' || r == 'b')
-        st.digitSet = st.binaryDigits;
+        numberDigits = &st.binaryDigits;
     takeWord();
 }
 
 // The characters of a number, from the current one on.
 void takeNumber() {
-    st.digitSet = st.decimalDigits;
+    numberDigits = &st.decimalDigits;
     if (st.curChar == '#') {
         takeCharacterCode();
     } else if (st.curChar == '$') {
         takeWord();
-        st.digitSet = st.hexDigits;
+        numberDigits = &st.hexDigits;
     }
     bool endsInPeriod = false;
     while (inDigitSet() || st.curChar == '.') {
@@ -392,19 +437,31 @@ void singleCharacter() {
     advance();
 }
 
+// The second character of a symbol of two, when it is `second`: the symbol
+// is then `code`.
+inline void pairWith(unsigned char second, uint8_t code) {
+    if (st.curChar != second) return;
+    st.symText[2] = static_cast<char>(second);
+    st.symLength = 2;
+    st.symbol = code;
+    advance();
+}
+
 // The symbols that begin with one of the start set's punctuation characters;
 // returns false when a comment was handed over and scanning goes on.
 bool scanPunctuation() {
     switch (st.curChar) {
     case '(':
-        pairSymbol('*', symComment, true);
+        singleCharacter();
+        pairWith('*', symComment);
         if (st.symbol == symComment) return handOverComment(1), false;
-        pairSymbol('.', symLBracket, false);
+        pairWith('.', symLBracket);
         return true;
     case '-':
-        pairSymbol('-', symComment, true);
+        singleCharacter();
+        pairWith('-', symComment);
         if (st.symbol == symComment) return handOverComment(3), false;
-        pairSymbol('=', symOther, false);
+        pairWith('=', symOther);
         return true;
     case '{':
         st.symText[1] = '{';
@@ -414,19 +471,22 @@ bool scanPunctuation() {
         handOverComment(0);
         return false;
     case '<':
-        pairSymbol('*', symComment, true);
+        singleCharacter();
+        pairWith('*', symComment);
         if (st.symbol == symComment) return handOverComment(2), false;
-        pairSymbol('=', symOther, false);
-        if (st.symbol != symOther) pairSymbol('>', symOther, false);
-        if (st.symbol != symOther) pairSymbol('<', symOther, false);
+        pairWith('=', symOther);
+        if (st.symbol != symOther) pairWith('>', symOther);
+        if (st.symbol != symOther) pairWith('<', symOther);
         return true;
     case '>':
-        pairSymbol('=', symOther, true);
-        if (st.symbol != symOther) pairSymbol('>', symOther, false);
-        if (st.symbol != symOther) pairSymbol('<', symOther, false);
+        singleCharacter();
+        pairWith('=', symOther);
+        if (st.symbol != symOther) pairWith('>', symOther);
+        if (st.symbol != symOther) pairWith('<', symOther);
         return true;
     case ':':
-        pairSymbol('=', symOther, true);
+        singleCharacter();
+        pairWith('=', symOther);
         return true;
     default: // '.'
         if (st.prevSymbol == symEnd) {
@@ -437,8 +497,9 @@ bool scanPunctuation() {
             advance();
             return true;
         }
-        pairSymbol('.', symRange, true);
-        if (st.symbol != symRange) pairSymbol(')', symRBracket, false);
+        singleCharacter();
+        pairWith('.', symRange);
+        if (st.symbol != symRange) pairWith(')', symRBracket);
         return true;
     }
 }
@@ -566,18 +627,8 @@ void getSymbol() {
 }
 
 void pairSymbol(unsigned char second, uint8_t code, bool first) {
-    if (first) {
-        st.symText[1] = static_cast<char>(st.curChar);
-        st.symLength = 1;
-        st.symbol = tables.charClass[st.curChar];
-        advance();
-    }
-    if (st.curChar == second) {
-        st.symText[2] = static_cast<char>(st.curChar);
-        st.symLength = 2;
-        st.symbol = code;
-        advance();
-    }
+    if (first) singleCharacter();
+    pairWith(second, code);
 }
 
 void saveSlice(int16_t start, char* slot) {
