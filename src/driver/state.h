@@ -122,8 +122,9 @@ inline bool hasFeature(int n) {
 // The ring of the last 140 characters put: a line can still be moved or joined
 // while its cells are here.
 constexpr int ringSize = 140;
+// A cell's character is in st.ringChars at the cell's index, with the
+// characters of the other cells in a row; its marks are here.
 struct RingCell {
-    char ch;
     bool lineBreak;
     int16_t breakIndent;
     bool fixedBreak; // a line end of verbatim text: no join or shift may touch it
@@ -183,6 +184,11 @@ struct FormatterState {
     // Output.
     uint8_t ringIndex;
     int64_t cellsWritten; // characters put into the ring, plus one
+    // The ring's characters and the bit set of its line-break cells (bit i:
+    // cell i; the bits from ringSize on stay 0), kept here with the rest of
+    // the output state so that a copy of the state holds them too.
+    uint64_t ringBreaks[4];
+    char ringChars[ringSize];
     int16_t outColumn;
     int16_t column;
     int16_t indent;

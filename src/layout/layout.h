@@ -19,13 +19,13 @@ inline void putChar(char c) {
     RingCell& cell = outputRing[st.ringIndex];
     if (st.cellsWritten > ringSize + 1) {
         if (!cell.lineBreak) {
-            resultChar(cell.ch);
+            resultChar(st.ringChars[st.ringIndex]);
             st.outColumn = wrap16(st.outColumn + 1);
         } else {
             writeBreakCell(cell);
         }
     }
-    cell.ch = c;
+    st.ringChars[st.ringIndex] = c;
     st.column = wrap16(st.column + 1);
     st.freshLine = false;
 }
@@ -59,6 +59,12 @@ void emitSymbol();
 void setIndent(int16_t n);
 void emitParenList();
 
+inline size_t ringIndexOf(int64_t cellNumber) {
+    return static_cast<uint64_t>(cellNumber) % ringSize;
+}
 inline RingCell& ringCell(int64_t cellNumber) {
-    return outputRing[static_cast<uint64_t>(cellNumber) % ringSize];
+    return outputRing[ringIndexOf(cellNumber)];
+}
+inline char& ringChar(int64_t cellNumber) {
+    return st.ringChars[ringIndexOf(cellNumber)];
 }

@@ -189,8 +189,7 @@ bool breakFullLine() {
         return false;
     }
     if (!isBlank(st.curChar)) {
-        const RingCell& last = outputRing[st.ringIndex];
-        if (isBlank(static_cast<unsigned char>(last.ch)))
+        if (isBlank(static_cast<unsigned char>(st.ringChars[st.ringIndex])))
             breakCommentLine(st.commentFirstCell);
         else
             breakBeforeWord(st.commentFirstCell);
