@@ -30,8 +30,8 @@ inline void putChar(char c) {
     st.freshLine = false;
 }
 // Puts the n characters of text into the next cells, exactly as n calls of
-// putChar: the reused cells are written out as they go, with the ring's and
-// the result's positions held in locals for the run.
+// putChar: the reused cells are written out as they go, a few at a time
+// where no line break is among them.
 void putChars(const char* text, int64_t n);
 // The same with n blanks.
 void putBlanks(int64_t n);
