@@ -184,11 +184,6 @@ struct FormatterState {
     // Output.
     uint8_t ringIndex;
     int64_t cellsWritten; // characters put into the ring, plus one
-    // The ring's characters and the bit set of its line-break cells (bit i:
-    // cell i; the bits from ringSize on stay 0), kept here with the rest of
-    // the output state so that a copy of the state holds them too.
-    uint64_t ringBreaks[4];
-    char ringChars[ringSize];
     int16_t outColumn;
     int16_t column;
     int16_t indent;
@@ -247,6 +242,12 @@ struct FormatterState {
     CharSet binaryDigits, octalDigits, decimalDigits, hexDigits, identChars;
     SymbolSet wordSymbols, declarationStarters;
     SymbolSet labelSectionEnd, constSectionEnd, typeSectionEnd, varSectionEnd;
+
+    // Output ring: its characters and the bit set of its line-break cells
+    // (bit i: cell i; the bits from ringSize on stay 0), kept here with the
+    // rest of the output state so that a copy of the state holds them too.
+    uint64_t ringBreaks[4];
+    char ringChars[ringSize];
 };
 extern FormatterState st;
 
