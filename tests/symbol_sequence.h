@@ -219,6 +219,13 @@ inline void scanWord(Scanner& s, std::string& text) {
     while (!s.atEnd() && isIdentChar(s.cur(), s.version)) take(s, text);
 }
 
+// True when nothing but blanks and line ends is left of the text.
+inline bool onlyBlanksFollow(const Scanner& s) {
+    for (size_t i = s.pos; i < s.in->chars.size(); ++i)
+        if (!isBlankOrLineEnd(s.in->chars[i])) return false;
+    return true;
+}
+
 inline void scanNumber(Scanner& s, std::string& text) {
     char set = 'd';
     if (s.cur() == '#') {
@@ -230,9 +237,10 @@ inline void scanNumber(Scanner& s, std::string& text) {
             set = 'o';
         else if (r == 'b')
             set = 'b';
-        // A blank or a line end after "#" ends the code: blanks at the end of
-        // the text after the program are not kept.
-        if (!s.atEnd() && !isBlankOrLineEnd(s.cur())) take(s, text);
+        // "#" takes the character after it whatever it is, a blank too ("# e-"
+        // is one code: a blank, then a suffix and its sign); only the blanks
+        // and line ends that run to the end of the text are not kept.
+        if (!s.atEnd() && !(isBlankOrLineEnd(s.cur()) && onlyBlanksFollow(s))) take(s, text);
         if (r == '$') set = 'h'; // "#$" and hexadecimal digits: one code
     } else if (s.cur() == '$') {
         take(s, text);
