@@ -5,6 +5,7 @@
 // two streams into pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <random>
@@ -82,6 +83,40 @@ TEST(TokenCheckTokens, ACaretIsAPointerOrBeginsAControlCharacter) {
                   "resourcestring|^M", "resourcestrings|^|M", "abcdefghijklmnopq|^|M",
                   // ... unless two name characters follow, or whitespace or the end
                   "(|^|Integer", ":=|^", "x|:=|^|12"});
+}
+
+// Every word after which a caret begins a control character, in three letter
+// cases, and names that only look like one of them (a letter more or less,
+// the last letter replaced by "_" or a digit, the word made a name by "&").
+TEST(TokenCheckTokens, EveryReservedWordLetsACaretBeginAControlCharacter) {
+    const std::string_view list =
+        "and array as asm begin bitpacked case class const constructor cppclass destructor "
+        "dispinterface div do downto else end except exports file finalization finally for "
+        "function generic goto if implementation in inherited initialization inline interface "
+        "is label library mod not objccategory objcclass objcprotocol object of on or otherwise "
+        "out packed procedure program property raise record repeat resourcestring set shl shr "
+        "specialize string then threadvar to try type unit until uses var while with xor";
+    std::vector<std::string> words;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = std::min(list.find(' ', at), list.size());
+        words.emplace_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<std::string> cases;
+    for (const std::string& w : words) {
+        std::string upper = w, mixed = w;
+        for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
+        mixed[0] = upper[0];
+        for (const std::string& form : {w, upper, mixed}) cases.push_back(form + "|^M");
+        cases.push_back(w + "x|^|M");
+        std::string shorter = w.substr(0, w.size() - 1); // "as" is one itself
+        if (std::find(words.begin(), words.end(), shorter) == words.end())
+            cases.push_back(shorter + "|^|M");
+        cases.push_back(shorter + "_|^|M");
+        cases.push_back(shorter + "1|^|M");
+        cases.push_back("&" + w + "|^|M");
+    }
+    for (const std::string& m : cases) EXPECT_EQ(tokenBoundaries(withoutMarks(m)), m);
 }
 
 TEST(TokenCheckTokens, TheCompilersLongerSymbolsAreOneToken) {

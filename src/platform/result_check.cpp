@@ -11,6 +11,8 @@
 // read is filled again. The check sees the same bytes in the same order either
 // way, and a verdict is acted on at the same place: the run's results do not
 // depend on the worker.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -90,6 +92,13 @@ void apply(const CheckWork& w) {
 
 constexpr size_t workSlots = 64;
 
+// How long a thread that waits for the other looks at a counter before it goes
+// to sleep. A sleeping thread wakes some tens of microseconds after it is
+// signalled, and signalling it is a system call: the last parts of a result
+// buffer come one after the other within this time, and the formatter waits
+// for the worker to check them before the buffer is written.
+constexpr std::chrono::microseconds spinTime{100};
+
 // The queue between the formatter and the worker: works[head] up to
 // works[tail - 1], taken in order; head and tail count every work of the run,
 // `busy` while one that was taken is being applied.
@@ -105,6 +114,10 @@ struct CheckWorker {
     bool sleeping = false; // the worker waits for work
     bool stop = false;
     bool running = false;
+    // What the waiting threads watch without the lock: head and tail as they
+    // change (tail: all ones once the worker is to stop).
+    std::atomic<uint64_t> applied{0};
+    std::atomic<uint64_t> handed{0};
 };
 CheckWorker worker;
 
@@ -117,13 +130,26 @@ void applyNext(std::unique_lock<std::mutex>& held) {
     apply(w);
     held.lock();
     ++worker.head;
+    worker.applied.store(worker.head, std::memory_order_release);
     worker.busy = false;
     worker.done.notify_all();
+}
+
+// Waits a little, with the lock released, until the counter moves past seen.
+void spinWhile(std::unique_lock<std::mutex>& held, const std::atomic<uint64_t>& counter,
+               uint64_t seen) {
+    held.unlock();
+    auto until = std::chrono::steady_clock::now() + spinTime;
+    while (counter.load(std::memory_order_acquire) == seen &&
+           std::chrono::steady_clock::now() < until) {
+    }
+    held.lock();
 }
 
 void workerMain() {
     std::unique_lock<std::mutex> held(worker.lock);
     for (;;) {
+        if (worker.head == worker.tail && !worker.stop) spinWhile(held, worker.handed, worker.tail);
         worker.sleeping = true;
         worker.wake.wait(
             held, [] { return worker.stop || (worker.head != worker.tail && !worker.busy); });
@@ -180,6 +206,7 @@ void submit(const CheckWork& w, bool wakeWorker = true) {
     worker.done.wait(held, [] { return worker.tail - worker.head < workSlots; });
     worker.works[worker.tail % workSlots] = w;
     ++worker.tail;
+    worker.handed.store(worker.tail, std::memory_order_release);
     if (wakeWorker && worker.sleeping) worker.wake.notify_one();
 }
 
@@ -190,10 +217,13 @@ void waitApplied(uint64_t upto) {
     if (!worker.running) return;
     std::unique_lock<std::mutex> held(worker.lock);
     while (worker.head < upto) {
-        if (!worker.busy)
+        if (!worker.busy) {
             applyNext(held);
-        else
-            worker.done.wait(held);
+            continue;
+        }
+        uint64_t busyOne = worker.head;
+        spinWhile(held, worker.applied, busyOne);
+        if (worker.head == busyOne && worker.busy) worker.done.wait(held);
     }
 }
 
@@ -212,6 +242,7 @@ void stopWorker(bool abandon) {
             worker.head = worker.tail;
         }
         worker.stop = true;
+        worker.handed.store(~uint64_t{0}, std::memory_order_release);
     }
     worker.wake.notify_one();
     pthread_join(worker.thread, nullptr);
@@ -265,8 +296,13 @@ unsigned char* checkPartLimit(unsigned char* pos, unsigned char* bufferEnd) {
     ptrdiff_t room = bufferEnd - pos;
     if (!check.on || check.gapOpen || room <= static_cast<ptrdiff_t>(lastPart)) return bufferEnd;
     // The parts grow shorter towards the buffer's end, so that little is left
-    // to be checked when the buffer is written and the formatter waits.
-    ptrdiff_t part = room / 2 < static_cast<ptrdiff_t>(checkPart) ? room / 2 : checkPart;
+    // to be checked when the buffer is written and the formatter waits. Each
+    // is a quarter of the room left: the worker takes about half as long to
+    // check a part as the formatter to write it, so it has finished a part
+    // before the next, three quarters as long, is written (with halves, each
+    // part came before the worker was done with the last, and at the end the
+    // formatter waited for all of them).
+    ptrdiff_t part = room / 4 < static_cast<ptrdiff_t>(checkPart) ? room / 4 : checkPart;
     return pos + part;
 }
 
@@ -325,6 +361,8 @@ void checkEndRun() {
 void resultCheckBegin(bool on) {
     stopWorker(true);
     worker.head = worker.tail = 0;
+    worker.applied.store(0);
+    worker.handed.store(0);
     check.previousWindowDone = 0;
     check.on = on;
     check.refused = false;

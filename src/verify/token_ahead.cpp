@@ -20,32 +20,48 @@ constexpr std::string_view reservedWords =
     "packed procedure program property raise record repeat resourcestring set shl shr "
     "specialize string then threadvar to try type unit until uses var while with xor ";
 
-// Bit n of of[k] is set when a reserved word of k letters begins with the
-// n-th letter (a = 0): most names are ruled out before the search.
-struct ReservedInitials {
-    uint32_t of[17];
+// The reserved words by length, each as two words of its bytes (the first
+// lowest, zero past its end), so that the test is a few compares: at most
+// sixteen words share a length.
+constexpr size_t longestReserved = 14;
+constexpr size_t mostOfOneLength = 16;
+struct ReservedTable {
+    uint64_t words[longestReserved + 1][mostOfOneLength][2];
+    uint8_t count[longestReserved + 1];
 };
-constexpr ReservedInitials buildReservedInitials() {
-    ReservedInitials r{};
+constexpr ReservedTable buildReservedTable() {
+    ReservedTable r{};
     size_t start = 1;
     for (size_t i = 1; i < reservedWords.size(); ++i) {
         if (reservedWords[i] != ' ') continue;
-        r.of[i - start] |= uint32_t{1} << (reservedWords[start] - 'a');
+        size_t n = i - start;
+        uint64_t* w = r.words[n][r.count[n]++];
+        for (size_t k = 0; k < n; ++k)
+            w[k >> 3] |= static_cast<uint64_t>(static_cast<uint8_t>(reservedWords[start + k]))
+                         << (8 * (k & 7));
         start = i + 1;
     }
     return r;
 }
-constexpr ReservedInitials reservedInitials = buildReservedInitials();
+constexpr ReservedTable reservedTable = buildReservedTable();
 
+// The 0x20 bit of each of the first n bytes of a word (n at most 8), which
+// makes the letters among them lower case.
+constexpr uint64_t lowerCaseBits(size_t n) {
+    return n >= 8 ? byteOnes * 0x20 : (byteOnes * 0x20) & ((uint64_t{1} << (8 * n)) - 1);
+}
+
+// A name's bytes with bit 5 set are a reserved word's only when they are its
+// letters in either case: no byte of a name becomes a letter that way.
 bool lastIdentifierIsReserved(const TokenScan& s) {
-    if (s.identLength > 16) return false;
-    unsigned letter = static_cast<unsigned>((s.identWords[0] & 0xFF) | 0x20) - 'a';
-    if (letter >= 26 || ((reservedInitials.of[s.identLength] >> letter) & 1u) == 0) return false;
-    char word[18] = {' '};
-    for (uint8_t i = 0; i < s.identLength; ++i)
-        word[1 + i] = static_cast<char>(((s.identWords[i >> 3] >> (8 * (i & 7))) & 0xFF) | 0x20);
-    word[1 + s.identLength] = ' ';
-    return reservedWords.find(std::string_view(word, s.identLength + 2u)) != std::string_view::npos;
+    size_t n = s.identLength;
+    if (n == 0 || n > longestReserved) return false;
+    uint64_t first = s.identWords[0] | lowerCaseBits(n);
+    uint64_t second = n > 8 ? s.identWords[1] | lowerCaseBits(n - 8) : 0;
+    const auto& words = reservedTable.words[n];
+    for (uint8_t i = 0; i < reservedTable.count[n]; ++i)
+        if (words[i][0] == first && words[i][1] == second) return true;
+    return false;
 }
 
 const uint8_t caretText[] = {'^'};
