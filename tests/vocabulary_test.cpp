@@ -252,8 +252,6 @@ TEST(Vocabulary, TablesGiveTheRingAndTheBlockNameTheirFirstContents) {
         EXPECT_FALSE(cell.lineBreak);
         EXPECT_EQ(cell.breakIndent, 0);
     }
-    EXPECT_EQ(std::string(st.ringChars, ringSize), std::string(ringSize, ' '));
-    for (uint64_t word : st.ringBreaks) EXPECT_EQ(word, 0u);
 }
 
 } // namespace

@@ -122,9 +122,8 @@ inline bool hasFeature(int n) {
 // The ring of the last 140 characters put: a line can still be moved or joined
 // while its cells are here.
 constexpr int ringSize = 140;
-// A cell's character is in st.ringChars at the cell's index, with the
-// characters of the other cells in a row; its marks are here.
 struct RingCell {
+    char ch;
     bool lineBreak;
     int16_t breakIndent;
     bool fixedBreak; // a line end of verbatim text: no join or shift may touch it
@@ -242,12 +241,6 @@ struct FormatterState {
     CharSet binaryDigits, octalDigits, decimalDigits, hexDigits, identChars;
     SymbolSet wordSymbols, declarationStarters;
     SymbolSet labelSectionEnd, constSectionEnd, typeSectionEnd, varSectionEnd;
-
-    // Output ring: its characters and the bit set of its line-break cells
-    // (bit i: cell i; the bits from ringSize on stay 0), kept here with the
-    // rest of the output state so that a copy of the state holds them too.
-    uint64_t ringBreaks[4];
-    char ringChars[ringSize];
 };
 extern FormatterState st;
 

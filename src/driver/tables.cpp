@@ -113,8 +113,7 @@ void selectDialect() {
 
 void buildTables() {
     setName(st.blockName, st.blockNameLength, "MAIN");
-    for (RingCell& cell : outputRing) cell = RingCell{false, 0, false, false};
-    std::memset(st.ringChars, ' ', sizeof st.ringChars);
+    for (RingCell& cell : outputRing) cell = RingCell{' ', false, 0, false, false};
     std::memset(tables.charClass, symOther, sizeof tables.charClass);
     for (const CharClassEntry& e : charClasses)
         tables.charClass[static_cast<unsigned char>(e.ch)] = e.symbol;

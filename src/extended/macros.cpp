@@ -25,7 +25,8 @@ std::string directiveText() {
     std::string text;
     if (st.cellsWritten - st.commentFirstCell >= ringSize) return text;
     for (int64_t n = st.commentFirstCell; n <= st.cellsWritten; ++n) {
-        text.push_back(ringCell(n).lineBreak ? ' ' : ringChar(n));
+        const RingCell& cell = ringCell(n);
+        text.push_back(cell.lineBreak ? ' ' : cell.ch);
     }
     return text;
 }

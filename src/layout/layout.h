@@ -19,19 +19,19 @@ inline void putChar(char c) {
     RingCell& cell = outputRing[st.ringIndex];
     if (st.cellsWritten > ringSize + 1) {
         if (!cell.lineBreak) {
-            resultChar(st.ringChars[st.ringIndex]);
+            resultChar(cell.ch);
             st.outColumn = wrap16(st.outColumn + 1);
         } else {
             writeBreakCell(cell);
         }
     }
-    st.ringChars[st.ringIndex] = c;
+    cell.ch = c;
     st.column = wrap16(st.column + 1);
     st.freshLine = false;
 }
 // Puts the n characters of text into the next cells, exactly as n calls of
-// putChar: the reused cells are written out as they go, a few at a time
-// where no line break is among them.
+// putChar: the reused cells are written out as they go, with the ring's and
+// the result's positions held in locals for the run.
 void putChars(const char* text, int64_t n);
 // The same with n blanks.
 void putBlanks(int64_t n);
@@ -59,12 +59,6 @@ void emitSymbol();
 void setIndent(int16_t n);
 void emitParenList();
 
-inline size_t ringIndexOf(int64_t cellNumber) {
-    return static_cast<uint64_t>(cellNumber) % ringSize;
-}
 inline RingCell& ringCell(int64_t cellNumber) {
-    return outputRing[ringIndexOf(cellNumber)];
-}
-inline char& ringChar(int64_t cellNumber) {
-    return st.ringChars[ringIndexOf(cellNumber)];
+    return outputRing[static_cast<uint64_t>(cellNumber) % ringSize];
 }

@@ -1,9 +1,6 @@
 // The output ring: every character of the result passes through these 140
 // cells, so that the formatter can still move a line (alignment) or turn a line
 // break into blanks (joins) until 140 further characters have followed it.
-#include <bit>
-#include <cstring>
-
 #include "layout/layout.h"
 #include "platform/platform.h"
 
@@ -79,24 +76,10 @@ void endLine(RingCell& cell) {
     st.outColumn = wrap16(static_cast<int32_t>(cell.breakIndent) + 1);
 }
 
-// The bit set of the ring's line-break cells, st.ringBreaks, kept beside the
-// cells' own marks so that a run of cells can learn at once how far it goes
-// before a line break (see plainReach).
-static_assert(ringSize <= 3 * 64, "one bit per ring cell in st.ringBreaks");
-
-inline void setBreakBit(size_t index) {
-    st.ringBreaks[index / 64] |= uint64_t{1} << (index % 64);
-}
-
-inline void clearBreakBit(size_t index) {
-    st.ringBreaks[index / 64] &= ~(uint64_t{1} << (index % 64));
-}
-
 } // namespace
 
 void writeBreakCell(RingCell& cell) {
     cell.lineBreak = false;
-    clearBreakBit(static_cast<size_t>(&cell - outputRing));
     cell.fixedBreak = false;
     if (cell.dropped) {
         cell.dropped = false;
@@ -112,155 +95,117 @@ void writeBreakCell(RingCell& cell) {
 
 namespace {
 
-// A run of cells goes into the ring in plain pieces where it can: while the
-// ring is full, each cell put writes out the one it reuses, and where none of
-// those is a line break and the result buffer has room, a piece of the run
-// changes nothing but the cells' characters and the result. Such a piece goes
-// out and in as two short block copies, with no test per cell; the cells
-// around a line break go one at a time by putChar's rules.
+// The state that putting a run of cells changes, held in locals for the run.
+struct PutState {
+    uint8_t index;     // the ring index of the cell put last
+    int64_t written;   // st.cellsWritten
+    int32_t outColumn; // st.outColumn, not yet wrapped
+    unsigned char* out;
+    unsigned char* limit;
+    int64_t put; // cells put by this run
+};
 
-// The longest plain piece: a symbol and its gap are mostly shorter.
-constexpr int64_t plainRunMax = 16;
-
-// Copies n bytes (0 < n <= plainRunMax) between places that do not overlap,
-// as two loads and two stores of the widest size n fills, overlapping in the
-// middle: a call of memcpy would cost more than these few bytes.
-inline void copyShort(char* to, const char* from, int64_t n) {
-    if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
-    } else if (n >= 2) {
-        uint16_t head, tail;
-        std::memcpy(&head, from, 2);
-        std::memcpy(&tail, from + n - 2, 2);
-        std::memcpy(to, &head, 2);
-        std::memcpy(to + n - 2, &tail, 2);
-    } else {
-        *to = *from;
-    }
+PutState loadPutState() {
+    return PutState{st.ringIndex, st.cellsWritten, st.outColumn, resultPos, resultLimit, 0};
 }
 
-// Blanks to copy a gap from.
-constexpr char blankRow[plainRunMax] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-// The ring index of the next cell to put.
-inline uint32_t nextRingIndex() {
-    return st.ringIndex == ringSize - 1 ? 0 : st.ringIndex + 1u;
+void storePutState(const PutState& p) {
+    st.ringIndex = p.index;
+    st.cellsWritten = p.written;
+    st.outColumn = wrap16(p.outColumn);
+    resultPos = p.out;
 }
 
-// The line-break bits of the 64 cells from ring index `at` on (the cells
-// past the ring's end read as none): two words of the set (the last word
-// stays 0), shifted into one without a branch.
-inline uint64_t breaksFrom(uint32_t at) {
-    uint32_t word = at / 64, shift = at % 64;
-    return (st.ringBreaks[word] >> shift) | ((st.ringBreaks[word + 1] << 1) << (63 - shift));
-}
-
-// How many of the next `count` cells (count > 0), from ring index `at` on, a
-// plain piece can take: none while the ring is not yet full, else up to
-// plainRunMax, the ring's end, the result buffer's room and the first line
-// break.
-inline int64_t plainReach(uint32_t at, int64_t count) {
-    if (st.cellsWritten < ringSize + 1) return 0;
-    int64_t reach = count < plainRunMax ? count : plainRunMax;
-    int64_t toRingEnd = ringSize - static_cast<int64_t>(at);
-    if (toRingEnd < reach) reach = toRingEnd;
-    int64_t room = resultLimit - resultPos;
-    if (room < reach) reach = room;
-    int64_t beforeBreak = std::countr_zero(breaksFrom(at)); // 64 when there is none
-    return beforeBreak < reach ? beforeBreak : reach;
-}
-
-// Whether one of the `count` cells from ring index `at` on is a line break
-// (0 < count < 64).
-inline bool breakAmong(uint32_t at, int64_t count) {
-    return (breaksFrom(at) & ((uint64_t{1} << count) - 1)) != 0;
-}
-
-// A plain piece of `count` cells from ring index `at` on, as plainReach
-// allows: `blanks` blanks, then the rest from text. The cells' old characters
-// go to the result, the new ones in.
-inline void putPlain(uint32_t at, int64_t blanks, const char* text, int64_t count) {
-    char* chars = st.ringChars + at;
-    unsigned char* out = resultPos;
-    copyShort(reinterpret_cast<char*>(out), chars, count);
-    if (blanks > 0) copyShort(chars, blankRow, blanks);
-    if (count > blanks) copyShort(chars + blanks, text, count - blanks);
-    resultPos = out + count;
-    st.outColumn = wrap16(st.outColumn + static_cast<int32_t>(count));
-    st.cellsWritten += count;
-    st.ringIndex = static_cast<uint8_t>(at + count - 1);
-    st.column = wrap16(st.column + static_cast<int32_t>(count));
-    st.freshLine = false;
-}
-
-// `blanks` blanks, then the n characters of text (blanks, n >= 0), in plain
-// pieces and single cells. Kept out of line, so that the common case of
-// putGapAndText, one plain piece, stays short.
-[[gnu::noinline]] void putInPieces(int64_t blanks, const char* text, int64_t n) {
-    while (blanks + n > 0) {
-        uint32_t at = nextRingIndex();
-        int64_t reach = plainReach(at, blanks + n);
-        if (reach > 0) {
-            int64_t b = blanks < reach ? blanks : reach;
-            putPlain(at, b, text, reach);
-            blanks -= b;
-            text += reach - b;
-            n -= reach - b;
-        } else if (blanks > 0) {
-            putChar(' ');
-            --blanks;
+// One cell by all the rules of putChar: the cell it reuses is written out,
+// a line-break cell by writeBreakCell, with the state stored around the call.
+void putCell(PutState& p, char c) {
+    p.index = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
+    ++p.written;
+    RingCell& cell = outputRing[p.index];
+    if (p.written > ringSize + 1) {
+        if (!cell.lineBreak) {
+            if (p.out == p.limit) {
+                resultPos = p.out;
+                resultLimitReached();
+                p.out = resultPos;
+                p.limit = resultLimit;
+            }
+            *p.out++ = static_cast<unsigned char>(cell.ch);
+            ++p.outColumn;
         } else {
-            putChar(*text++);
-            --n;
+            storePutState(p);
+            writeBreakCell(cell);
+            p.out = resultPos;
+            p.limit = resultLimit;
+            p.outColumn = st.outColumn;
         }
     }
+    cell.ch = c;
+    ++p.put;
+}
+
+// n cells, the i-th holding next(i). Where the ring is full (every cell put
+// writes out the one it reuses) and the result buffer has room, the cells up
+// to the ring's end or the next line break go in a plain loop: the old
+// character out, the new one in.
+template <typename Next> inline void putRun(PutState& p, int64_t n, Next next) {
+    int64_t i = 0;
+    while (i < n) {
+        uint8_t at = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
+        int64_t stretch = n - i < ringSize - at ? n - i : ringSize - at;
+        if (p.written >= ringSize + 1 && p.limit - p.out >= stretch) {
+            RingCell* cell = outputRing + at;
+            int64_t k = 0;
+            for (; k < stretch && !cell[k].lineBreak; ++k) {
+                p.out[k] = static_cast<unsigned char>(cell[k].ch);
+                cell[k].ch = next(i + k);
+            }
+            if (k > 0) {
+                p.out += k;
+                p.outColumn += static_cast<int32_t>(k);
+                p.written += k;
+                p.put += k;
+                p.index = static_cast<uint8_t>(at + k - 1);
+                i += k;
+                continue;
+            }
+        }
+        putCell(p, next(i));
+        ++i;
+    }
+}
+
+void finishPut(const PutState& p) {
+    storePutState(p);
+    st.column = wrap16(st.column + p.put);
+    if (p.put > 0) st.freshLine = false;
 }
 
 } // namespace
 
 void putChars(const char* text, int64_t n) {
-    if (n > 0) putInPieces(0, text, n);
+    PutState p = loadPutState();
+    putRun(p, n, [text](int64_t i) { return text[i]; });
+    finishPut(p);
 }
 
 void putBlanks(int64_t n) {
-    if (n > 0) putInPieces(n, nullptr, 0);
+    PutState p = loadPutState();
+    putRun(p, n, [](int64_t) { return ' '; });
+    finishPut(p);
 }
 
 void putGapAndText(int64_t blanks, const char* text, int64_t n) {
-    // The common case tested as plainly as it can be: one plain piece.
-    int64_t count = blanks + n;
-    uint32_t at = nextRingIndex();
-    if (blanks >= 0 && n >= 0 && count > 0 && count <= plainRunMax &&
-        st.cellsWritten >= ringSize + 1 && count <= ringSize - static_cast<int64_t>(at) &&
-        count <= resultLimit - resultPos && !breakAmong(at, count)) {
-        putPlain(at, blanks, text, count);
-        return;
-    }
-    // A negative gap (a gap width past 127 wraps to one) leaves out that many
-    // of the text's first characters: blanks + n cells are put.
-    if (blanks < 0) {
-        text -= blanks;
-        n += blanks;
-        blanks = 0;
-    }
-    if (n > 0 || blanks > 0) putInPieces(blanks, text, n > 0 ? n : 0);
+    PutState p = loadPutState();
+    // One run for both: the gap is mostly a single blank, not worth a run of its own.
+    putRun(p, blanks + n,
+           [blanks, text](int64_t i) { return i < blanks ? ' ' : text[i - blanks]; });
+    finishPut(p);
 }
 
 void markLineBreak(int16_t breakIndent, int16_t nextColumn) {
     RingCell& cell = outputRing[st.ringIndex];
     cell.lineBreak = true;
-    setBreakBit(st.ringIndex);
     cell.breakIndent = breakIndent;
     st.column = nextColumn;
     st.freshLine = true;
@@ -276,9 +221,8 @@ void newLine() {
 
 namespace {
 
-// Whether the cell at ring index i is a blank or a tab, not a line break.
-inline bool blankCell(size_t i) {
-    return !outputRing[i].lineBreak && (st.ringChars[i] == ' ' || st.ringChars[i] == '\t');
+inline bool blankCell(const RingCell& cell) {
+    return !cell.lineBreak && (cell.ch == ' ' || cell.ch == '\t');
 }
 
 // True while the cell numbered n has been put and is still held in the ring.
@@ -291,12 +235,10 @@ inline bool held(int64_t n) {
 void breakCommentLineAt(int64_t n, int64_t firstCell) {
     RingCell& cell = ringCell(n);
     cell.lineBreak = true;
-    setBreakBit(ringIndexOf(n));
     cell.breakIndent = wrap16(st.leftMargin + st.indent - 1);
-    for (int64_t before = n - 1;
-         before >= firstCell && held(before) && blankCell(ringIndexOf(before)); --before) {
+    for (int64_t before = n - 1; before >= firstCell && held(before) && blankCell(ringCell(before));
+         --before) {
         ringCell(before).lineBreak = true;
-        setBreakBit(ringIndexOf(before));
         ringCell(before).dropped = true;
     }
     st.prevSymbol = symPeriod;
@@ -307,7 +249,8 @@ void breakCommentLineAt(int64_t n, int64_t firstCell) {
 
 void breakCommentLine(int64_t firstCell) {
     if (!st.layoutOn || !st.outputOn) return;
-    if (st.cellsWritten >= firstCell && held(st.cellsWritten) && blankCell(st.ringIndex)) {
+    if (st.cellsWritten >= firstCell && held(st.cellsWritten) &&
+        blankCell(outputRing[st.ringIndex])) {
         breakCommentLineAt(st.cellsWritten, firstCell);
         return;
     }
@@ -319,7 +262,7 @@ bool textBefore(int64_t n) {
     for (int64_t before = n - 1; held(before); --before) {
         const RingCell& cell = ringCell(before);
         if (cell.lineBreak) return false;
-        if (!blankCell(ringIndexOf(before))) return true;
+        if (!blankCell(cell)) return true;
     }
     return false;
 }
@@ -330,7 +273,7 @@ bool breakBeforeWord(int64_t firstCell) {
     for (int64_t n = st.cellsWritten; n >= firstCell && held(n); --n) {
         const RingCell& cell = ringCell(n);
         if (cell.lineBreak) return false;
-        if (ringChar(n) != ' ' && ringChar(n) != '\t') continue;
+        if (cell.ch != ' ' && cell.ch != '\t') continue;
         // Moving a word that cannot fit the next line either, or leaving a
         // line of blanks behind, gains nothing: the word runs on instead.
         if (st.cellsWritten - n >= room || !textBefore(n)) return false;

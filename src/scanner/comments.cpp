@@ -189,7 +189,8 @@ bool breakFullLine() {
         return false;
     }
     if (!isBlank(st.curChar)) {
-        if (isBlank(static_cast<unsigned char>(st.ringChars[st.ringIndex])))
+        const RingCell& last = outputRing[st.ringIndex];
+        if (isBlank(static_cast<unsigned char>(last.ch)))
             breakCommentLine(st.commentFirstCell);
         else
             breakBeforeWord(st.commentFirstCell);
