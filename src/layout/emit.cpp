@@ -49,8 +49,10 @@ bool endsInCharacterCode(const char* text, int64_t length) {
 
 bool wouldGlue(unsigned char last, unsigned char first) {
     if (st.lastPutName && st.identChars.has(last) && st.identChars.has(first)) return true;
-    if (st.lastPutNumber) {
-        if (first == '.') return true;
+    if (st.lastPutNumber && first == '.') return true;
+    // A number, or a "#" code at the end of a string constant, that ends in
+    // an exponent letter would take a sign as the exponent's ("#13e-1").
+    if (st.lastPutNumber || (st.lastPutPiece && st.lastPutEndsInCode)) {
         unsigned char e = static_cast<unsigned char>(last | 0x20);
         if ((e == 'b' || e == 'c' || e == 'd' || e == 'e') && (first == '+' || first == '-'))
             return true;
@@ -67,8 +69,9 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     // character after it as a control character ("^ ;" is not "^;").
     if (st.lastPutLoneCaret && last == '^') return true;
     // By the last character: the pairs "--", "(*", "(.", "<*", "<=", "<>", "..",
-    // ".)", ":=", ">=", two quotes of a kind, and the operators and comment
-    // openers of the wider language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
+    // ".)", ":=", ">=", two quotes of a kind, the closer "*)" of a comment that
+    // another one holds, and the operators and comment openers of the wider
+    // language: "**" "*=" "+=" "-=" "/=" "//" "<<" ">>" "><"
     // "@@", "%" before a binary digit and "&" before a name or an octal digit.
     switch (last) {
     case '-':
@@ -84,8 +87,9 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     case '>':
         return first == '=' || first == '>' || first == '<';
     case '*':
+        return first == '=' || first == '*' || first == ')';
     case '+':
-        return first == '=' || (last == '*' && first == '*');
+        return first == '=';
     case '/':
         return first == '/' || first == '=';
     case '@':

@@ -481,7 +481,9 @@ unsigned char lastScannedChar() {
 // number's last digit before a name's first letter (12AB is two words there
 // too); a number's period before ")" or "." (2.) is 2 and ".)"); and periods
 // that touch periods (the "..." of a variadic parameter list is one symbol
-// there, not a range and a period).
+// there, not a range and a period); and a star before a closing parenthesis,
+// which no program has outside a comment: a compiler that nests comments
+// reads "*)" there as the closer of the comment around it.
 void noteJoin(bool touching) {
     if (!touching || st.symLength == 0) return;
     unsigned char last = st.prevScannedLast;
@@ -492,6 +494,8 @@ void noteJoin(bool touching) {
     else if (st.prevScannedNumber && last == '.')
         st.symJoinsPrev = first == ')' || first == '.';
     else if (last == '.' && first == '.')
+        st.symJoinsPrev = true;
+    else if (last == '*' && first == ')')
         st.symJoinsPrev = true;
 }
 
