@@ -163,4 +163,68 @@ TEST(OutputRing, PutClearsOnlyTheLineBreakMark) {
     EXPECT_EQ(ringCell(brk).breakIndent, 5);
 }
 
+// A gap and a symbol put as one run must leave the result and the state
+// exactly as putting their characters one by one does, wherever the run
+// starts in the ring (it may wrap at the ring's end), whatever its length and
+// wherever line breaks lie among the cells it reuses.
+struct RunCase {
+    int lead;      // characters put before the 140 that fill the ring
+    int breakAt;   // which of those 140 is the first line break; -1 for none
+    int breaks;    // how many line breaks follow one another from there
+    int64_t gap;   // blanks before the text
+    int64_t count; // characters of text
+};
+
+struct RunOutcome {
+    std::string result;
+    int64_t cellsWritten;
+    int ringIndex, column, outColumn;
+    bool freshLine;
+};
+
+RunOutcome putRunCase(const RunCase& c, bool asOneRun) {
+    MemoryRun run("");
+    setIndent(3);
+    for (int i = 0; i < c.lead + 140; ++i) {
+        if (c.breakAt >= 0 && i - c.lead >= c.breakAt && i - c.lead < c.breakAt + c.breaks)
+            newLine();
+        else
+            putChar(static_cast<char>('a' + i % 26));
+    }
+    std::string text;
+    for (int64_t i = 0; i < c.count; ++i) text += static_cast<char>('A' + i % 26);
+    if (asOneRun) {
+        putGapAndText(c.gap, text.data(), c.count);
+    } else {
+        for (int64_t i = 0; i < c.gap; ++i) putChar(' ');
+        putText(text);
+    }
+    RunOutcome o{"", st.cellsWritten, st.ringIndex, st.column, st.outColumn, st.freshLine};
+    flushRing();
+    o.result = run.result();
+    return o;
+}
+
+TEST(OutputRing, GapAndTextRunActsAsThatManyPuts) {
+    for (int lead : {0, 3, 125, 133, 139})
+        for (int breakAt : {-1, 0, 1, 7, 15, 16, 30})
+            for (int breaks : {1, 2})
+                for (int64_t gap : {0, 1, 3})
+                    for (int64_t count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 15, 16, 17, 40}) {
+                        RunCase c{lead, breakAt, breaks, gap, count};
+                        RunOutcome want = putRunCase(c, false);
+                        RunOutcome got = putRunCase(c, true);
+                        std::string where =
+                            "lead " + std::to_string(lead) + ", break at " +
+                            std::to_string(breakAt) + " (" + std::to_string(breaks) + "), gap " +
+                            std::to_string(gap) + ", " + std::to_string(count) + " characters";
+                        ASSERT_EQ(got.result, want.result) << where;
+                        ASSERT_EQ(got.cellsWritten, want.cellsWritten) << where;
+                        ASSERT_EQ(got.ringIndex, want.ringIndex) << where;
+                        ASSERT_EQ(got.column, want.column) << where;
+                        ASSERT_EQ(got.outColumn, want.outColumn) << where;
+                        ASSERT_EQ(got.freshLine, want.freshLine) << where;
+                    }
+}
+
 } // namespace
