@@ -236,7 +236,8 @@ inline void scanNumber(Scanner& s, std::string& text) {
     char set = 'd';
     if (s.cur() == '#') {
         take(s, text);
-        char r = static_cast<char>(s.cur() | 0x20);
+        char c = s.cur();
+        char r = static_cast<char>(c | 0x20); // a letter's small form
         if (r == 'h')
             set = 'h';
         else if (r == 'o')
@@ -247,18 +248,24 @@ inline void scanNumber(Scanner& s, std::string& text) {
         // is one code: a blank, then a suffix and its sign); only the blanks
         // and line ends that run to the end of the text are not kept.
         if (!s.atEnd() && !(isBlankOrLineEnd(s.cur()) && onlyBlanksFollow(s))) take(s, text);
-        if (r == '$') set = 'h'; // "#$" and hexadecimal digits: one code
+        if (c == '$') set = 'h'; // "#$" and hexadecimal digits: one code (not "#" and code 4)
     } else if (s.cur() == '$') {
         take(s, text);
         set = 'h';
     }
-    while (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '.')) take(s, text);
+    // Only a period among the digits counts as a range's: the period that a
+    // code takes as its character ("#.c") does not.
+    bool endsInPeriod = false;
+    while (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '.')) {
+        endsInPeriod = s.cur() == '.';
+        take(s, text);
+    }
     // A suffix letter belongs to the number only where a name cannot go on
     // after it (42div is 42 and div), or an exponent's digit or sign follows;
     // after a range's periods it always begins a name.
     char e = static_cast<char>(s.cur() | 0x20);
     char after = s.peek();
-    bool suffix = e >= 'b' && e <= 'e' && text.back() != '.' &&
+    bool suffix = e >= 'b' && e <= 'e' && !endsInPeriod &&
                   (isInDigitSet(after, set) || after == '+' || after == '-' ||
                    !isIdentChar(after, s.version));
     if (!s.atEnd() && suffix) {
