@@ -212,11 +212,12 @@ inline bool controlCharacterAt(const Scanner& s) {
     bool name = isLetter(prev[0]) || (prev[0] == '_' && underscoreInWords(s.version)) ||
                 (prev[0] == '&' && prev.size() > 1 && !isDigit(prev[1]));
     if (name) return isKeyword(prev, s.version);
-    // After a string constant (that may end in a control character "^]" or
-    // "^)") a caret points only where the constant ends in a caret, as it
-    // does after a caret alone.
-    bool piece = prev[0] == '\'' || prev[0] == '"' || prev[0] == '#' ||
-                 (prev[0] == '^' && prev.size() > 1);
+    // A constant that begins with a "#" code is read as a number: a caret
+    // never points after it. After another string constant (that may end in
+    // a control character "^]" or "^)") a caret points only where the
+    // constant ends in a caret, as it does after a caret alone.
+    if (prev[0] == '#') return true;
+    bool piece = prev[0] == '\'' || prev[0] == '"' || (prev[0] == '^' && prev.size() > 1);
     if (piece) return prev.back() != '^';
     return prev.back() != ')' && prev.back() != ']' && prev.back() != '^';
 }
