@@ -268,14 +268,22 @@ bool stepAtLineEnd() {
 
 namespace {
 
+// The current character's offset when the source is consumed up to
+// `consumed`: the plain steps since the last slow step keep no offsets of
+// their own.
+int64_t curOffsetAt(int64_t consumed) {
+    int64_t plainSteps = consumed - st.slowConsumed;
+    if (plainSteps <= 0) return st.curCharOffset;
+    return plainSteps == 1 ? st.nextCharOffset : consumed - 2;
+}
+
 // The offsets of the current and the next character as the plain steps since
-// the last slow step left them (they keep none of their own), so that the
-// steps by all the rules start from the true ones.
+// the last slow step left them, so that the steps by all the rules start from
+// the true ones.
 void settleOffsets() {
     int64_t consumed = sourceOffsetAt(sourcePos);
-    int64_t plainSteps = consumed - st.slowConsumed;
-    if (plainSteps <= 0) return;
-    st.curCharOffset = plainSteps == 1 ? st.nextCharOffset : consumed - 2;
+    if (consumed <= st.slowConsumed) return;
+    st.curCharOffset = curOffsetAt(consumed);
     st.nextCharOffset = consumed - 1;
 }
 
@@ -296,11 +304,7 @@ void advanceSlowly() {
 }
 
 int64_t curCharOffset() {
-    int64_t consumed = sourceOffsetAt(sourcePos);
-    int64_t plainSteps = consumed - st.slowConsumed;
-    if (plainSteps <= 0) return st.curCharOffset;
-    if (plainSteps == 1) return st.nextCharOffset;
-    return consumed - 2;
+    return curOffsetAt(sourceOffsetAt(sourcePos));
 }
 
 bool sourceIsEmpty() {

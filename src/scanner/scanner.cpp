@@ -208,13 +208,7 @@ bool takePlainName() {
         }
     }
     st.symText[1] = static_cast<char>(st.curChar);
-    st.curChar = n == 1 ? next : p[n - 2];
-    st.nextChar = p[n - 1];
-    sourcePos = p + n;
-    st.inColumn = wrap16(st.inColumn + n);
-    st.curCharLine = st.nextCharLine;
-    st.curIsLineStartBlank = false;
-    st.atLineStart = false;
+    landPlainSteps(p, n);
     textPos = static_cast<uint32_t>(n) + 1;
     return whole;
 }
@@ -624,11 +618,6 @@ void getSymbol() {
         noteJoin(touching);
         return;
     }
-}
-
-void pairSymbol(unsigned char second, uint8_t code, bool first) {
-    if (first) singleCharacter();
-    pairWith(second, code);
 }
 
 void saveSlice(int16_t start, char* slot) {

@@ -35,6 +35,19 @@ inline void advance() {
     advanceSlowly();
 }
 
+// The reader's state after n plain steps (n >= 1) over the next character and
+// the run at p, which is sourcePos: the current character becomes the n-th of
+// that sequence, the next one the byte before p + n.
+inline void landPlainSteps(const unsigned char* p, ptrdiff_t n) {
+    st.curChar = n == 1 ? st.nextChar : p[n - 2];
+    st.nextChar = p[n - 1];
+    sourcePos = p + n;
+    st.inColumn = wrap16(st.inColumn + n);
+    st.curCharLine = st.nextCharLine;
+    st.curIsLineStartBlank = false;
+    st.atLineStart = false;
+}
+
 // Takes the characters of `set` from the current one on while the steps are
 // plain, at most `limit` of them, exactly as advance() one by one: take(text,
 // n) receives them in order, in pieces. The run is found in the source buffer
@@ -59,13 +72,7 @@ inline int64_t advancePlainRun(const CharSet& set, Take take, int64_t limit) {
     }
     take(pair, steps < 2 ? 1 : 2);
     if (steps > 2) take(p, static_cast<size_t>(steps - 2));
-    st.curChar = steps == 1 ? pair[1] : p[steps - 2];
-    st.nextChar = p[steps - 1];
-    sourcePos = p + steps;
-    st.inColumn = wrap16(st.inColumn + steps);
-    st.curCharLine = st.nextCharLine;
-    st.curIsLineStartBlank = false;
-    st.atLineStart = false;
+    landPlainSteps(p, steps);
     return steps;
 }
 
@@ -103,7 +110,6 @@ void resetReader(); // start-of-run state
 
 // Scanner: reads the next symbol into st.symbol, st.symText, st.symLength.
 void getSymbol();
-void pairSymbol(unsigned char second, uint8_t code, bool first);
 void saveSlice(int16_t start, char* slot);
 void restoreSlice(const char* slot, int16_t start);
 
