@@ -297,6 +297,41 @@ TEST(TokenCheckCommentsOff, DropsCommentsOnBothSidesFromTheOffsetOn) {
     }
 }
 
+TEST(TokenCheckCommentsOff, CompilerDirectivesAreStillCompared) {
+    const std::string source = "a {c} {$ifdef x} b (*$R+*) {$endif} c";
+    const struct {
+        const char* result;
+        bool agrees;
+    } cases[] = {
+        {"a {$ifdef x} b (*$R+*) {$endif} c", true},
+        {"a {$ifdef  x}\nb (*$R+*) {$endif} {z} c", true}, // blanks, and other comments
+        {"a b c", false},                                  // the directives dropped
+        {"a {$ifdef x} b {$endif} c", false},              // one of them dropped
+        {"a {$ifdef y} b (*$R+*) {$endif} c", false},      // one changed
+        {"a {$ifdef x} b (*$R+*) {$endif} c {$z}", false}, // one added
+        {"a { $ifdef x} b (*$R+*) {$endif} c", false},     // no longer a directive
+    };
+    for (const auto& k : cases) {
+        StreamedCheck run;
+        run.source(source);
+        checkCommentsOffFrom(run.c, 0);
+        run.result(k.result);
+        EXPECT_EQ(run.end(), k.agrees) << k.result;
+    }
+    // Inside a directive, whitespace that holds a line end is a line end ("//"
+    // in a macro's text ends at it); inside other comments it is one blank.
+    EXPECT_TRUE(agree("{$define m := a // x\n b}", "{$define m := a // x  \n\n   b}"));
+    EXPECT_FALSE(agree("{$define m := a // x\n b}", "{$define m := a // x b}"));
+    EXPECT_FALSE(agree("(*$define m := a*)", "(*$define m :=\na*)"));
+    EXPECT_TRUE(agree("{ a // x\n b}", "{ a // x b}"));
+    // Not directives, so dropped where comments are off: "$" after a blank, in a "//" comment.
+    StreamedCheck run;
+    run.source("a { $x} // $y\nb");
+    checkCommentsOffFrom(run.c, 0);
+    run.result("a b");
+    EXPECT_TRUE(run.end());
+}
+
 TEST(TokenCheckStop, NothingIsComparedFromTheStopOn) {
     const std::string source = "a b c d";
     for (const char* result : {"a b c d", "a b", "a b X Y Z", "a b {x}"}) {

@@ -58,8 +58,9 @@ HeadKind sourceHead(TokenCheck& c) {
         }
         const QueuedToken& t = queueFront(c.sourceTokens);
         if (t.start >= c.stopFrom) return headStop;
-        bool dropped =
-            insideGap(c, t.start) || (tokenKind(t) == tokenComment && t.start >= c.commentsOffFrom);
+        bool dropped = insideGap(c, t.start) ||
+                       (tokenKind(t) == tokenComment && (t.lineKind & tokenDirective) == 0 &&
+                        t.start >= c.commentsOffFrom);
         if (!dropped) return headToken;
         queuePop(c.sourceTokens);
     }
@@ -74,7 +75,7 @@ void fail(TokenCheck& c, int64_t line) {
 bool passResultComment(const TokenCheck& c, const QueuedToken& r, HeadKind head) {
     bool atEnd = head == headEnd;
     int64_t at = atEnd ? c.source.textEnd : queueFront(c.sourceTokens).start;
-    if (at >= c.commentsOffFrom) return true;
+    if (at >= c.commentsOffFrom && (r.lineKind & tokenDirective) == 0) return true;
     if ((r.lineKind & tokenNameComment) == 0 && !c.passingComments) return false;
     return atEnd || queueFront(c.sourceTokens).hash != r.hash;
 }

@@ -142,10 +142,13 @@ const uint8_t* continueQuoted(TokenScan& s, TokenQueue& out, const Piece& piece,
 
 // The blank that stands for a run of whitespace inside a comment, once a
 // character follows it.
+// In a compiler directive whitespace that holds a line end counts as one line
+// end: the compiler reads a macro's text by its lines ("//" in it ends at one).
 void flushCommentBlank(TokenScan& s) {
     if (!s.pendingBlank) return;
-    hashByte(s.hash, ' ');
+    hashByte(s.hash, s.pendingLineEnd ? '\n' : ' ');
     s.pendingBlank = false;
+    s.pendingLineEnd = false;
 }
 
 // The end of a comment's plain text from q on, within the piece: bytes that
@@ -190,6 +193,10 @@ const uint8_t* continueComment(TokenScan& s, TokenQueue& out, const Piece& piece
             while (p < piece.end && *p == ' ') ++p;
         const uint8_t* q = plainCommentEnd(piece, p, stops);
         if (q > p) {
+            // "$" right after the opener makes a compiler directive.
+            if (*p == '$' && !s.pendingBlank && (s.state == inBrace || s.state == inParen) &&
+                s.hash.length == (s.state == inBrace ? 1u : 2u))
+                s.directive = true;
             flushCommentBlank(s);
             hashBytes(s.hash, p, static_cast<size_t>(q - p), piece.end);
         }
@@ -205,6 +212,7 @@ const uint8_t* continueComment(TokenScan& s, TokenQueue& out, const Piece& piece
             }
             countLineEnd(s, piece, q);
             s.pendingBlank = true;
+            s.pendingLineEnd = s.directive;
         } else if (k & commentTextEnd) {
             putComment(s, out);
             return q;

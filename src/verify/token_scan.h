@@ -23,6 +23,9 @@ enum : uint8_t {
 constexpr uint64_t tokenKindMask = 0x0F;
 // A "(*...*)" comment right after END or BEGIN: one the formatter may have added.
 constexpr uint64_t tokenNameComment = 0x10;
+// A compiler directive: "{$...}" or "(*$...*)". The compiler reads it, so it is
+// compared even where comments are not.
+constexpr uint64_t tokenDirective = 0x20;
 
 inline uint8_t tokenKind(const QueuedToken& t) {
     return static_cast<uint8_t>(t.lineKind & tokenKindMask);
@@ -172,7 +175,8 @@ inline void putComment(TokenScan& s, TokenQueue& out) {
     bool paren = s.state == inParen || s.state == inParenStar;
     bool named = paren && s.prevKind == prevIdentifier && identifierIsEndOrBegin(s);
     pushToken(out, hashEnd(s.hash, tokenComment), s.tokenStart, s.tokenLine,
-              tokenComment | (named ? tokenNameComment : 0));
+              tokenComment | (named ? tokenNameComment : 0) | (s.directive ? tokenDirective : 0));
+    s.directive = false;
     s.prevKind |= prevCommented;
     s.state = inIdle;
 }
@@ -187,6 +191,7 @@ inline void beginQuoted(TokenScan& s, uint8_t quote, uint8_t state) {
 inline void beginComment(TokenScan& s, const char* opener, uint8_t state) {
     for (; *opener != '\0'; ++opener) hashByte(s.hash, static_cast<uint8_t>(*opener));
     s.pendingBlank = false;
+    s.pendingLineEnd = false;
     s.state = state;
 }
 

@@ -63,6 +63,8 @@ struct TokenScan {
                             // and whether comments came after it
     bool inRun;             // a string constant has pieces before the one being read
     bool pendingBlank;      // a comment's whitespace waits for the next character
+    bool directive;         // the "{" or "(*" comment being read is a compiler directive
+    bool pendingLineEnd;    // ... and the whitespace waiting holds a line end
     bool ended;             // the text ended (code 26 or the end of the stream)
     uint8_t identLength;    // bytes of the last identifier (255: that many or more)
     uint64_t identWords[2]; // its first 16 bytes, the first lowest, for the word tests
