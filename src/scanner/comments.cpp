@@ -133,7 +133,8 @@ void copyComment(int form) {
         st.inLineComment = true;
         passCompilerDirective();
     }
-    if (st.curChar == '[') readDirectives();
+    // Compressed output reads no directive lists (it lasts to the end of the run).
+    if (st.curChar == '[' && st.layoutOn) readDirectives();
     toCloser(form, [form] { commentStep(form); });
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
@@ -229,11 +230,16 @@ bool commentCharCopied() {
         if (st.column > st.rightMargin && !st.atLineStart && !breakFullLine()) return false;
         if (st.atLineStart) {
             // In compressed output the comment's lines are joined: one blank
-            // stands for the line end, so that no two words become one.
-            if (st.layoutOn)
+            // stands for the line end, so that no two words become one. A
+            // comment that ends at its line end keeps it, and so does a
+            // compiler directive, whose lines the compiler reads (a macro's
+            // text may hold a "//" comment).
+            if (st.layoutOn) {
                 lineAtLeftMargin();
-            else
+            } else {
                 putChar(' ');
+                if (st.inLineComment) markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
+            }
             advance();
             // The next line is copied from its first character on; only the
             // line-start blank is passed over, never a character of the line.
