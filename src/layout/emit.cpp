@@ -141,8 +141,12 @@ void emitSymbol() {
     int g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
     // The wider grammar keeps a symbol that takes no gap with a line that
     // already runs past the margin (a long string): a new line would not
-    // shorten that one.
-    if (runOptions.extended && g == 0 && st.column > st.rightMargin + 1) joined = true;
+    // shorten that one. A symbol that would glue to the one before it goes to
+    // a new line all the same: past the margin no blank keeps the two apart.
+    if (runOptions.extended && g == 0 && st.column > st.rightMargin + 1 &&
+        !(length > 0 && st.lastPut != 0 &&
+          wouldGlue(st.lastPut, static_cast<unsigned char>(text[0]))))
+        joined = true;
     if (!joined && !st.freshLine && st.column + length + g - 1 > st.rightMargin) {
         putChar(' ');
         if (st.layoutOn) {
