@@ -174,6 +174,66 @@ void skipComment(int form) {
 
 namespace {
 
+// A dropped comment's text is held back up to this length; a longer one is written.
+constexpr size_t heldCommentLimit = 64 * 1024;
+
+// The comment passed by passCompressedComment: its text so far, and whether
+// it is being written.
+struct CompressedComment {
+    std::string held;
+    bool writing;
+    unsigned char last;
+};
+
+// The current character as a compressed comment writes it: a line end as a
+// blank, the blank that begins a line as nothing (-1).
+int compressedCommentChar() {
+    if (st.atLineStart) return ' ';
+    if (st.curIsLineStartBlank) return -1;
+    return st.curChar;
+}
+
+// Writes the opener and the text held back; from now on the text goes out as it comes.
+void startWriting(CompressedComment& c) {
+    emitSymbol();
+    putChars(c.held.data(), static_cast<int64_t>(c.held.size()));
+    c.held.clear();
+    c.writing = true;
+}
+
+void compressedCommentStep(CompressedComment& c) {
+    int ch = compressedCommentChar();
+    if (ch >= 0) {
+        unsigned char u = static_cast<unsigned char>(ch);
+        if (c.writing) {
+            putChar(static_cast<char>(u));
+        } else {
+            c.held.push_back(static_cast<char>(u));
+            if (u == '{' || (c.last == '(' && u == '*') || c.held.size() >= heldCommentLimit)
+                startWriting(c);
+        }
+        c.last = u;
+    }
+    advance();
+}
+
+} // namespace
+
+void passCompressedComment(int form) {
+    if (!st.outputOn) {
+        skipComment(form);
+        return;
+    }
+    CompressedComment c{std::string(), false, 0};
+    toCloser(form, [&c] { compressedCommentStep(c); });
+    if (c.writing) putChar(static_cast<char>(st.curChar)); // the closer
+    advance();
+    st.prevSymbol = symComment;
+    if (c.writing) st.lastPut = 0;
+}
+
+namespace {
+
 // At a full line the blanks are dropped and the line is broken, with no blank
 // left at its end; a word is never cut: it goes to the next line whole, or runs
 // past the margin when it is longer than the line. Returns false when blanks

@@ -417,38 +417,14 @@ void scanPrefixed() {
     st.symbol = symIdent;
 }
 
-// The source text after the current character, as far as it has been read:
-// the current character, the next one, then the window's bytes.
-inline int textAhead(size_t i) {
-    if (i == 0) return st.curChar;
-    if (i == 1) return st.nextChar;
-    const unsigned char* p = sourcePos + (i - 2);
-    return p < sourceEnd ? *p : -1;
-}
-
-// Whether a compiler reads something in the "{" or "(*" comment whose text
-// begins with the current character, so that compressed output must keep
-// it: a compiler directive, or an opener of either form before the comment's
-// closer (a compiler that nests comments takes the text after the inner
-// comment's closer for the outer one's). A comment whose closer lies beyond
-// what has been read, or beyond the end of the text, is kept as well.
-bool compilerReadsComment(int form) {
-    if (st.curChar == '$') return true;
-    bool anyCloser = !hasFeature(6);
-    for (size_t i = 0;; ++i) {
-        int c = textAhead(i);
-        if (c < 0 || c == 26) return true;
-        int next = textAhead(i + 1);
-        if (c == '{' || (c == '(' && next == '*')) return true;
-        if (c == '}' && (form == 0 || anyCloser)) return false;
-        if (c == '*' && next == ')' && (form == 1 || anyCloser)) return false;
-    }
-}
-
-// Compressed output drops comments, except those a compiler reads (see above).
+// Compressed output drops comments, except what a compiler reads in a "{"
+// or "(*" comment: a compiler directive is copied, and the others are
+// passed by passCompressedComment, which keeps those that hold an opener.
 void handOverComment(int form) {
-    if (st.layoutOn || (form <= 1 && compilerReadsComment(form)))
+    if (st.layoutOn || (form <= 1 && st.curChar == '$'))
         copyComment(form);
+    else if (form <= 1)
+        passCompressedComment(form);
     else
         skipComment(form);
 }

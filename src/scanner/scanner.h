@@ -123,6 +123,12 @@ void noteCommentEnd();
 // after it).
 void closeCheckNotes(int64_t end);
 void skipComment(int form);
+// A "{" or "(*" comment in compressed output: dropped as skipComment drops it,
+// unless an opener of either form lies inside it, which a compiler that nests
+// comments reads as a comment of its own (the text after its closer is then
+// still the outer comment's). Such a comment, and one too long to hold back,
+// is written, its line ends as blanks.
+void passCompressedComment(int form);
 void commentChar();
 // commentChar that tells whether it copied: false when it broke the line at the
 // right margin instead, leaving the current character to be tested again.
