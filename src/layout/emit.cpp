@@ -107,6 +107,12 @@ bool wouldGlue(unsigned char last, unsigned char first) {
     }
 }
 
+// Whether the symbol `text` (of at least one character) would glue to the
+// symbol written last if it touched it.
+inline bool gluesToLastPut(const char* text) {
+    return st.lastPut != 0 && wouldGlue(st.lastPut, static_cast<unsigned char>(text[0]));
+}
+
 int gapBefore(const char* text) {
     int g = st.gapWidth;
     bool blankPut = false;
@@ -119,8 +125,7 @@ int gapBefore(const char* text) {
         blankPut = true;
         g = st.gapWidth - 1 < 0 ? 0 : st.gapWidth - 1;
     }
-    if (g == 0 && !blankPut && st.lastPut != 0 && st.column <= st.rightMargin &&
-        wouldGlue(st.lastPut, static_cast<unsigned char>(text[0]))) {
+    if (g == 0 && !blankPut && st.column <= st.rightMargin && gluesToLastPut(text)) {
         putChar(' ');
     }
     return g;
@@ -144,8 +149,7 @@ void emitSymbol() {
     // shorten that one. A symbol that would glue to the one before it goes to
     // a new line all the same: past the margin no blank keeps the two apart.
     if (runOptions.extended && g == 0 && st.column > st.rightMargin + 1 &&
-        !(length > 0 && st.lastPut != 0 &&
-          wouldGlue(st.lastPut, static_cast<unsigned char>(text[0]))))
+        !(length > 0 && gluesToLastPut(text)))
         joined = true;
     if (!joined && !st.freshLine && st.column + length + g - 1 > st.rightMargin) {
         putChar(' ');

@@ -48,6 +48,12 @@ bool insideGap(TokenCheck& c, int64_t at) {
     return false;
 }
 
+// A comment at source offset `at` that is not compared: comments are off
+// there, and it is no compiler directive.
+bool commentIsOff(const TokenCheck& c, const QueuedToken& comment, int64_t at) {
+    return at >= c.commentsOffFrom && (comment.lineKind & tokenDirective) == 0;
+}
+
 // The next source token to compare, after the ones that are not compared.
 HeadKind sourceHead(TokenCheck& c) {
     for (;;) {
@@ -58,9 +64,8 @@ HeadKind sourceHead(TokenCheck& c) {
         }
         const QueuedToken& t = queueFront(c.sourceTokens);
         if (t.start >= c.stopFrom) return headStop;
-        bool dropped = insideGap(c, t.start) ||
-                       (tokenKind(t) == tokenComment && (t.lineKind & tokenDirective) == 0 &&
-                        t.start >= c.commentsOffFrom);
+        bool dropped =
+            insideGap(c, t.start) || (tokenKind(t) == tokenComment && commentIsOff(c, t, t.start));
         if (!dropped) return headToken;
         queuePop(c.sourceTokens);
     }
@@ -75,7 +80,7 @@ void fail(TokenCheck& c, int64_t line) {
 bool passResultComment(const TokenCheck& c, const QueuedToken& r, HeadKind head) {
     bool atEnd = head == headEnd;
     int64_t at = atEnd ? c.source.textEnd : queueFront(c.sourceTokens).start;
-    if (at >= c.commentsOffFrom && (r.lineKind & tokenDirective) == 0) return true;
+    if (commentIsOff(c, r, at)) return true;
     if ((r.lineKind & tokenNameComment) == 0 && !c.passingComments) return false;
     return atEnd || queueFront(c.sourceTokens).hash != r.hash;
 }

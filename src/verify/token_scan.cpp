@@ -141,9 +141,9 @@ const uint8_t* continueQuoted(TokenScan& s, TokenQueue& out, const Piece& piece,
 }
 
 // The blank that stands for a run of whitespace inside a comment, once a
-// character follows it.
-// In a compiler directive whitespace that holds a line end counts as one line
-// end: the compiler reads a macro's text by its lines ("//" in it ends at one).
+// character follows it. In a compiler directive whitespace that holds a line
+// end counts as one line end: the compiler reads a macro's text by its lines
+// ("//" in it ends at one).
 void flushCommentBlank(TokenScan& s) {
     if (!s.pendingBlank) return;
     hashByte(s.hash, s.pendingLineEnd ? '\n' : ' ');
