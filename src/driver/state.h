@@ -209,7 +209,9 @@ struct FormatterState {
     // compiler directive, and the first source line whose number the compiled
     // program holds (an assertion, an include of %LINE%), 0 for none.
     bool assertionsOn;
+    bool assertionsUnknown; // a file included since the last switch could not be read
     int64_t lineNumberUsedAt;
+    bool lineNumberUnsure; // ... an assertion while assertionsUnknown only
 
     // Scanner.
     uint8_t symbol;

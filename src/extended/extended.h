@@ -81,11 +81,6 @@ std::string widerHint();
 // Start of every run.
 void resetWiderHint();
 
-// Macros: a compiler directive was just copied; one that defines a name whose
-// text holds "//" makes that name open a comment to the line end, as it does
-// for the compiler (the scanner asks isCommentMacro for every identifier).
-void noteCompilerDirective();
-bool isCommentMacro();
 
 // ------------------------------------------------------------ a run
 

@@ -26,8 +26,6 @@ bool isDirectiveWord();
 bool isMethodOnlyDirective();
 bool isMemberWord();
 
-// Start of a run: no macro known.
-void resetCommentMacros();
 
 // ------------------------------------------------------------ small steps
 

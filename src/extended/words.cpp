@@ -188,7 +188,6 @@ bool isWiderWord() {
 
 void setUpWiderGrammar() {
     wider = WiderState{};
-    resetCommentMacros();
     for (uint8_t s = symbolCount; s < widerSymbolEnd; ++s) st.wordSymbols = st.wordSymbols.with(s);
     // The block parts of the wider grammar end a section as the classic ones do.
     SymbolSet parts = symbolSet(

@@ -189,18 +189,6 @@ void formatOtherwise(BodyContext& body, StatementFrame& f, int64_t armBreak) {
     tryJoin(st.compactLayout, f, armBreak, firstBreak, st.cellsWritten, st.gapWidth);
 }
 
-// An assertion, with assertions on, compiles its line's number into the
-// program: the first one's line is kept for the result check.
-void noteAssertion() {
-    static const char assert[] = "ASSERT";
-    if (st.symbol != symIdent || st.symLength != 6 || st.lineNumberUsedAt != 0) return;
-    for (int i = 0; i < 6; ++i)
-        if (upperChar(static_cast<unsigned char>(st.symText[i + 1])) !=
-            static_cast<unsigned char>(assert[i]))
-            return;
-    st.lineNumberUsedAt = st.symLine;
-}
-
 } // namespace
 
 void joinIntoChain(StatementFrame& f, int64_t thisBreak, uint8_t x, int64_t& chainStart,
@@ -260,7 +248,6 @@ uint8_t formatStatement(BodyContext& body, const char* name, uint8_t nameLength)
     newLine();
     f.start = st.cellsWritten;
     if (st.symbol == symIdent && st.symIsNumber) formatLabel();
-    if (st.assertionsOn) noteAssertion();
     bool wider = runOptions.extended && formatWiderStatement(body, f); // try, asm, handlers
     if (!wider) switch (tables.statementKind[st.symbol]) {
         case 0:

@@ -38,6 +38,9 @@ int platformListDirectory(const std::string& dir, std::vector<std::string>& name
 
 // Reads all of a named file into bytes; returns 0 or the errno.
 int platformReadFile(const std::string& name, std::string& bytes);
+// Reads a named file's first `limit` bytes and, when it holds more, one byte
+// more (so that a longer file shows as longer); returns 0 or the errno.
+int platformReadFileHead(const std::string& name, std::string& bytes, size_t limit);
 // Reads all of standard input; returns 0 or the errno.
 int platformReadStandardInput(std::string& bytes);
 // Writes all of bytes to standard output or standard error; returns 0 or the errno.

@@ -2,6 +2,7 @@
 // written to the standard streams with the failure told, and a file replaced
 // by new bytes through the same steps that replace a run's result file.
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -12,10 +13,11 @@
 
 namespace {
 
-// Appends everything the descriptor holds; 0 or the errno.
-int readAll(int fd, std::string& bytes) {
+// Appends everything the descriptor holds, or its first `limit` bytes and
+// one more; 0 or the errno.
+int readAll(int fd, std::string& bytes, size_t limit = SIZE_MAX - 1) {
     char buffer[64 * 1024];
-    for (;;) {
+    while (bytes.size() <= limit) {
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -24,20 +26,26 @@ int readAll(int fd, std::string& bytes) {
         if (n == 0) return 0;
         bytes.append(buffer, static_cast<size_t>(n));
     }
+    bytes.resize(limit + 1);
+    return 0;
 }
 
 } // namespace
 
-int platformReadFile(const std::string& name, std::string& bytes) {
+int platformReadFileHead(const std::string& name, std::string& bytes, size_t limit) {
     bytes.clear();
     int fd = -1;
     do {
         fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
-    int err = readAll(fd, bytes);
+    int err = readAll(fd, bytes, limit);
     close(fd);
     return err;
+}
+
+int platformReadFile(const std::string& name, std::string& bytes) {
+    return platformReadFileHead(name, bytes, SIZE_MAX - 1);
 }
 
 int platformReadStandardInput(std::string& bytes) {

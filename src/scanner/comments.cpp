@@ -139,8 +139,6 @@ void copyComment(int form) {
     // The closer itself, also when the line is full and breaks first.
     while (!commentCharCopied()) {
     }
-    // The wider grammar learns the macros that open a comment.
-    if (runOptions.extended && compilerDirective) noteCompilerDirective();
     st.inLineComment = false;
     st.lineEndCloses = false;
     noteCommentEnd();
@@ -320,46 +318,35 @@ void commentChar() {
     commentCharCopied();
 }
 
-void passCompilerDirective() {
-    std::string text;
-    int64_t line = st.curCharLine;
-    do {
-        if (text.size() < 40) text.push_back(static_cast<char>(st.curChar));
-        commentChar();
-    } while (st.curChar != '*' && st.curChar != '[' && st.curChar != '}');
-    noteLineNumberDirective(text, line);
-}
-
 namespace {
 
-// The directive's text from its "$", upper case, its blanks left out.
-std::string directiveWords(const std::string& text) {
-    std::string words;
-    for (char c : text)
-        if (c != ' ' && c != '\t')
-            words.push_back(static_cast<char>(upperChar(static_cast<unsigned char>(c))));
-    return words;
+// Whether a directive's text so far is a macro's definition ("$DEFINE"):
+// a "[" in it belongs to the macro's text.
+bool definesMacro(const std::string& text) {
+    static const char define[] = "$DEFINE";
+    if (text.size() < 8) return false;
+    for (size_t i = 0; i < 7; ++i)
+        if (upperChar(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(define[i]))
+            return false;
+    unsigned char after = static_cast<unsigned char>(text[7]);
+    return after == ' ' || after == '\t';
 }
 
 } // namespace
 
-void noteLineNumberDirective(const std::string& text, int64_t line) {
-    std::string words = directiveWords(text);
-    if (words.rfind("$I%LINE", 0) == 0 || words.rfind("$INCLUDE%LINE", 0) == 0) {
-        if (st.lineNumberUsedAt == 0) st.lineNumberUsedAt = line;
-        return;
-    }
-    // Switches: $C+ or $ASSERTIONS ON, alone or among others ($C+,R-).
-    size_t at = 1;
-    while (at < words.size()) {
-        size_t end = words.find(',', at);
-        std::string item =
-            words.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (item == "C+" || item == "ASSERTIONSON") st.assertionsOn = true;
-        if (item == "C-" || item == "ASSERTIONSOFF") st.assertionsOn = false;
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
+// A compiler directive is copied up to its closer or to a directive list
+// ({$R+[I 2]}); a "[" inside a quoted string or a macro's text opens none.
+void passCompilerDirective() {
+    std::string text;
+    int64_t line = st.curCharLine;
+    bool quoted = false;
+    do {
+        if (st.curChar == '\'') quoted = !quoted;
+        if (text.size() < directiveTextLimit) text.push_back(static_cast<char>(st.curChar));
+        commentChar();
+    } while (st.curChar != '*' && st.curChar != '}' &&
+             (st.curChar != '[' || quoted || definesMacro(text)));
+    noteLineNumberDirective(text, line);
 }
 
 void readNumbers(int count, int16_t* values) {
@@ -374,11 +361,4 @@ void readNumbers(int count, int16_t* values) {
         }
         values[i] = v;
     }
-}
-
-void refuseMovedLineNumbers() {
-    if (!resultCheckOn() || st.lineNumberUsedAt == 0) return;
-    resultRefuse(" *** Formatting would move line " + std::to_string(st.lineNumberUsedAt) +
-                 ", whose number the program compiles in (an assertion or %LINE%); the result "
-                 "is not kept.");
 }

@@ -66,6 +66,16 @@ void singleCharacter();
 // Position of the next character of the symbol being scanned, from 1.
 uint32_t textPos;
 
+// The symbol just scanned, and the one before it, is a macro's name; was
+// joined to a caret before it (the two a control character to a compiler).
+bool scannedMacro = false;
+bool prevScannedMacro = false;
+bool caretJoined = false;
+bool prevCaretJoined = false;
+// The symbol just scanned, and the one before it, is a caret that points.
+bool scannedPointer = false;
+bool prevScannedPointer = false;
+
 // An identifier or a number may grow beyond the 140 cells of symText: the
 // whole word is then kept aside.
 [[gnu::noinline]] void storeLongWordChar(unsigned char c) {
@@ -225,6 +235,8 @@ void scanWord() {
     endWord();
     lookUpKeyword(textPos - 1);
     if (st.symbol != symIdent) return;
+    if ((st.symLength == 6 || assertMacrosKnown) && assertionsMayBeOn()) noteAssertionName();
+    if (macrosKnown) scannedMacro = isMacroName();
     if (runOptions.extended)
         lookUpWiderWord();
     else if (!widerWordSeen && widerWordPlaces.has(st.prevScanned) && !st.symIsLong &&
@@ -384,7 +396,10 @@ void scanString() {
 
 // "^": a control character, with the pieces that touch it, or the caret alone.
 void scanCaret() {
-    if (caretPoints()) return singleCharacter();
+    if (caretPoints()) {
+        scannedPointer = true;
+        return singleCharacter();
+    }
     if (!controlCharacterFollows()) {
         st.symIsLoneCaret = true;
         return singleCharacter();
@@ -412,6 +427,7 @@ void scanPrefixed() {
     const CharSet& run = !number ? st.identChars : binary ? sets.binary : sets.octal;
     advanceWhile(run, storeWordText);
     endWord();
+    if (!number && st.symLength == 7 && assertionsMayBeOn()) noteAssertionName(2);
     if (!number && st.symLength < keyLength)
         std::memset(st.symText + 1 + st.symLength, ' ', keyLength - st.symLength);
     st.symbol = symIdent;
@@ -535,6 +551,14 @@ unsigned char lastScannedChar() {
     return st.symLength > 0 ? static_cast<unsigned char>(st.symText[st.symLength]) : 0;
 }
 
+// The symbol just scanned is a string constant, or a "#" code that begins one.
+bool beginsStringPiece() {
+    unsigned char first = static_cast<unsigned char>(st.symText[1]);
+    if (first == '\'' || first == '"') return st.symbol == symOther;
+    if (first == '#') return st.symbol == symIdent && st.symIsNumber;
+    return first == '^' && st.symbol == symOther && st.symLength > 1;
+}
+
 // Two symbols that touch in the source and that a compiler of the wider
 // language reads across must stay touching: characters of a word on both
 // sides (a_b where "_" is no name character here, #herwise, #B050), except a
@@ -543,9 +567,21 @@ unsigned char lastScannedChar() {
 // that touch periods (the "..." of a variadic parameter list is one symbol
 // there, not a range and a period); and a star before a closing parenthesis,
 // which no program has outside a comment: a compiler that nests comments
-// reads "*)" there as the closer of the comment around it.
+// reads "*)" there as the closer of the comment around it. A name that
+// touches a string constant after it (ESC'[0m') compiles only as a macro
+// that the compiler reads into the constant ({$define ESC := #27}): apart,
+// the two would be a name and a string. A macro keeps
+// whatever touches it. A caret taken for a pointer's that touches a name
+// after it ("p^x" is no Pascal) is a control character to a compiler that
+// sees another symbol before it than this scanner does (one in a branch that
+// conditional compilation leaves out, "{$ELSE} ^M"); so is what touches that
+// pair and continues a string constant ("^M^J", "^M'a'").
 void noteJoin(bool touching) {
     if (!touching || st.symLength == 0) return;
+    if (prevScannedMacro || scannedMacro) {
+        st.symJoinsPrev = true;
+        return;
+    }
     unsigned char last = st.prevScannedLast;
     unsigned char first = static_cast<unsigned char>(st.symText[1]);
     bool digitThenName = last >= '0' && last <= '9' && !(first >= '0' && first <= '9');
@@ -557,12 +593,33 @@ void noteJoin(bool touching) {
         st.symJoinsPrev = true;
     else if (last == '*' && first == ')')
         st.symJoinsPrev = true;
+    else if (st.prevScanned == symIdent && !st.prevScannedNumber && beginsStringPiece())
+        st.symJoinsPrev = true;
+    else if (prevScannedPointer && sets.nameChars.has(first))
+        st.symJoinsPrev = caretJoined = true;
+    else if (prevCaretJoined && (first == '^' || first == '\'' || first == '"' || first == '#'))
+        st.symJoinsPrev = true;
+}
+
+// A name that the source defined as "//" opens a comment to the line end:
+// true when it was handed over as one.
+bool commentMacroHandedOver() {
+    if (!isCommentMacro()) return false;
+    st.symbol = symComment;
+    handOverComment(4);
+    return true;
 }
 
 } // namespace
 
 void getSymbol() {
     st.prevScannedLast = lastScannedChar();
+    prevScannedMacro = scannedMacro;
+    scannedMacro = false;
+    prevCaretJoined = caretJoined;
+    caretJoined = false;
+    prevScannedPointer = scannedPointer;
+    scannedPointer = false;
     st.prevScannedNumber = st.symbol == symIdent && st.symIsNumber;
     st.prevScanned = st.symbol;
     st.symIsLong = false;
@@ -580,10 +637,7 @@ void getSymbol() {
         switch (kind) {
         case startWord:
             scanWord();
-            // A name that the source defined as "//" opens a comment to the line end.
-            if (runOptions.extended && st.symbol == symIdent && isCommentMacro()) {
-                st.symbol = symComment;
-                handOverComment(4);
+            if (commentMacroHandedOver()) {
                 touching = false;
                 continue;
             }
@@ -614,10 +668,15 @@ void getSymbol() {
             break;
         default:
             // Where "_" belongs to names, it may also begin one.
-            if (st.curChar == '_' && hasFeature(5))
-                scanWord();
-            else
+            if (st.curChar != '_' || !hasFeature(5)) {
                 singleCharacter();
+                break;
+            }
+            scanWord();
+            if (commentMacroHandedOver()) {
+                touching = false;
+                continue;
+            }
             break;
         }
         noteJoin(touching);

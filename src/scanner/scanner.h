@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "driver/state.h"
 #include "layout/layout.h"
@@ -134,6 +135,9 @@ void commentChar();
 // right margin instead, leaving the current character to be tested again.
 bool commentCharCopied();
 void passCompilerDirective();
+// The longest text of a compiler directive kept for noteLineNumberDirective
+// (an include's file name with its path).
+constexpr size_t directiveTextLimit = 1024;
 // Notes what a compiler directive (its text from the "$", read on `line`)
 // says of line numbers compiled into the program: assertions switched on or
 // off, an include of the current line's number.
@@ -142,6 +146,35 @@ void noteLineNumberDirective(const std::string& text, int64_t line);
 // numbers in (assertions switched on, an include of %LINE%) would compile
 // differently once its lines move, so the result check refuses it.
 void refuseMovedLineNumbers();
+// The directory of the source (a file name; "" for standard input, the
+// current directory), where the files it includes are looked for.
+void setIncludeDirectory(const std::string& sourcePath);
+// Macros that open a comment (macros.cpp): a directive's text after DEFINE
+// ("LOG := //") defines one when the text after ":=" holds "//" or another
+// such name. The scanner asks isCommentMacro for every name.
+void noteMacroDefinition(std::string_view rest);
+extern bool commentMacrosKnown;
+bool isCommentMacroName();
+inline bool isCommentMacro() {
+    return commentMacrosKnown && st.symbol == symIdent && isCommentMacroName();
+}
+// Whether the name just scanned is a macro of any text (it keeps what touches
+// it); one whose text calls an assertion.
+extern bool macrosKnown;
+bool isMacroName();
+extern bool assertMacrosKnown;
+bool isAssertMacroName();
+// Start of a run: no macro known.
+void resetCommentMacros();
+// A name just scanned (after the "&" of a keyword used as a name from
+// cell `from` on), with assertions on or perhaps on: the first ASSERT, or
+// macro that calls it, is noted, its line's number compiled in.
+void noteAssertionName(int from = 1);
+// True when assertions are switched on, or may be: switched on inside
+// conditional compilation, or in an include that could not be read.
+inline bool assertionsMayBeOn() {
+    return st.assertionsOn || st.assertionsUnknown;
+}
 void readDirectives();
 void readNumbers(int count, int16_t* values);
 // A default directive list ("[A8]", "[W1,100]", a few directives at most): its

@@ -1,0 +1,260 @@
+// Line numbers that a program compiles in: an assertion compiles its line's
+// number into the code while assertions are switched on, and so does an
+// include of %LINE%. The compiler directives that say so are read as they are
+// copied, and so are the ones in the files the source includes, which is
+// where a project usually switches assertions on. An include that cannot be
+// read leaves it open whether assertions are on.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nls/nls.h"
+#include "platform/system.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+// The directory that the source's includes are looked up in.
+std::string includeDirectory = ".";
+
+// An included file is read up to this size, included files up to this depth,
+// and all of them in one run up to the budget; beyond, what they say is not known.
+constexpr size_t includeLimit = 4 * 1024 * 1024;
+constexpr int includeDepthLimit = 8;
+constexpr size_t includeBudget = 64 * 1024 * 1024;
+size_t includeBytesRead = 0;
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+std::string upper(std::string_view text) {
+    std::string out;
+    for (char c : text) out.push_back(static_cast<char>(upperChar(static_cast<unsigned char>(c))));
+    return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The name at the start of the text (letters, digits, "_"), upper case; the
+// text is left after it.
+std::string takeName(std::string_view& s) {
+    size_t n = 0;
+    while (n < s.size() && (isLetter(s[n]) || (n > 0 && s[n] >= '0' && s[n] <= '9'))) ++n;
+    std::string name = upper(s.substr(0, n));
+    s.remove_prefix(n);
+    return name;
+}
+
+// The state a switch is set to: "+" or ON 1, "-" or OFF 0, anything else -1.
+int switchState(std::string_view s) {
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+') return 1;
+    if (!s.empty() && s.front() == '-') return 0;
+    std::string word = takeName(s);
+    return word == "ON" ? 1 : word == "OFF" ? 0 : -1;
+}
+
+// Conditional compilation open around the directives read ($IFDEF ... $ENDIF):
+// a switch inside may or may not be compiled.
+int conditionalDepth = 0;
+
+// Assertions switched on (1) or off (0): outside conditional compilation
+// that is what holds from here on; inside, either may hold after it.
+void switchAssertions(int state) {
+    if (conditionalDepth == 0) {
+        st.assertionsOn = state == 1;
+        st.assertionsUnknown = false;
+    } else if (state == 1 || st.assertionsOn) {
+        st.assertionsUnknown = true;
+        st.assertionsOn = false;
+    }
+}
+
+// The switches of a directive ("C+", "C+,R-", "ASSERTIONS ON", "ASSERTIONS+"):
+// those that turn assertions on or off.
+void noteSwitches(std::string_view s) {
+    for (;;) {
+        s = trimmed(s);
+        size_t comma = s.find(',');
+        std::string_view item = s.substr(0, comma);
+        std::string name = takeName(item);
+        if (name == "C" || name == "ASSERTIONS") {
+            int state = switchState(item);
+            if (state >= 0) switchAssertions(state);
+        }
+        if (comma == std::string_view::npos) return;
+        s.remove_prefix(comma + 1);
+    }
+}
+
+// The assertion states that $PUSH saved, for $POP to bring back.
+struct SavedSwitches {
+    bool on;
+    bool unknown;
+};
+std::vector<SavedSwitches> pushed;
+constexpr size_t pushLimit = 256;
+
+// $PUSH and $POP; true when the directive was one of those. A $POP with
+// nothing saved leaves it open whether assertions are on.
+bool notePushPop(const std::string& name) {
+    if (name == "PUSH") {
+        if (pushed.size() < pushLimit) pushed.push_back({st.assertionsOn, st.assertionsUnknown});
+        return true;
+    }
+    if (name != "POP") return false;
+    if (pushed.empty()) {
+        st.assertionsUnknown = st.assertionsUnknown || st.assertionsOn;
+        return true;
+    }
+    st.assertionsOn = pushed.back().on;
+    st.assertionsUnknown = pushed.back().unknown;
+    pushed.pop_back();
+    return true;
+}
+
+// Opens or closes conditional compilation; true when the directive was one of those.
+bool noteConditional(const std::string& name) {
+    if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") {
+        if (conditionalDepth < INT32_MAX) ++conditionalDepth;
+        return true;
+    }
+    if (name == "ENDIF" || name == "IFEND") {
+        if (conditionalDepth > 0) --conditionalDepth;
+        return true;
+    }
+    return name == "ELSE" || name == "ELSEIF";
+}
+
+void noteDirective(std::string_view text, int64_t line, const std::string& dir, int depth);
+
+// The directory part of a path ("." for a bare name).
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file an include names, as the compiler looks for it beside the file
+// that includes it: the name as it stands, then with the extensions it tries.
+// "" when there is none.
+std::string includedFile(std::string name, const std::string& dir) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string base = !name.empty() && name[0] == '/' ? name : dir + "/" + name;
+    std::string last = base.substr(base.rfind('/') + 1);
+    const char* tries[] = {"", ".inc", ".pp", ".pas"};
+    for (const char* extension : tries) {
+        if (*extension != '\0' && last.find('.') != std::string::npos) break;
+        std::string path = base + extension;
+        if (platformPathFacts(path, true).kind == pathRegular) return path;
+    }
+    return "";
+}
+
+// The compiler directives in an included file's text: "{$" and "(*$" up to
+// their closers. Blanks, comments and strings are not told apart: a directive
+// mentioned in a comment is taken as one, which can only make a refusal more likely.
+void noteIncludedText(const std::string& text, int64_t line, const std::string& dir, int depth) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t brace = text.find("{$", at);
+        size_t paren = text.find("(*$", at);
+        if (brace == std::string::npos && paren == std::string::npos) return;
+        bool isBrace = paren == std::string::npos || (brace != std::string::npos && brace < paren);
+        size_t start = isBrace ? brace + 1 : paren + 2;
+        size_t end = text.find(isBrace ? "}" : "*)", start);
+        if (end == std::string::npos) end = text.size();
+        noteDirective(std::string_view(text).substr(start, end - start), line, dir, depth);
+        at = end;
+    }
+}
+
+void noteInclude(std::string_view arg, int64_t line, const std::string& dir, int depth) {
+    if (arg.size() >= 2 && arg.front() == '\'' && arg.back() == '\'')
+        arg = arg.substr(1, arg.size() - 2);
+    bool readable = depth < includeDepthLimit && includeBytesRead < includeBudget;
+    std::string path = readable ? includedFile(std::string(arg), dir) : "";
+    std::string text;
+    if (path.empty() || platformReadFileHead(path, text, includeLimit) != 0 ||
+        text.size() > includeLimit) {
+        st.assertionsUnknown = true;
+        return;
+    }
+    includeBytesRead += text.size();
+    noteIncludedText(text, line, directoryOf(path), depth + 1);
+}
+
+// One compiler directive, its text from the "$" (on `line` of the source, or
+// in a file the source includes there).
+void noteDirective(std::string_view text, int64_t line, const std::string& dir, int depth) {
+    if (text.empty() || text.front() != '$') return;
+    text.remove_prefix(1);
+    std::string_view rest = text;
+    std::string name = takeName(rest);
+    if (noteConditional(name) || notePushPop(name)) return;
+    if (name == "DEFINE") {
+        noteMacroDefinition(rest);
+        return;
+    }
+    if (name == "I" || name == "INCLUDE") {
+        std::string_view arg = trimmed(rest);
+        // %LINE% in an included file is a line of that file, which stays where it is.
+        if (!arg.empty() && arg.front() == '%') {
+            if (depth == 0 && upper(arg).rfind("%LINE", 0) == 0 && st.lineNumberUsedAt == 0)
+                st.lineNumberUsedAt = line;
+            return;
+        }
+        if (!arg.empty() && arg.front() != '+' && arg.front() != '-' && arg.front() != ',') {
+            noteInclude(arg, line, dir, depth);
+            return;
+        }
+    }
+    noteSwitches(text);
+}
+
+} // namespace
+
+void setIncludeDirectory(const std::string& sourcePath) {
+    includeDirectory = sourcePath.empty() ? "." : directoryOf(sourcePath);
+    includeBytesRead = 0;
+    conditionalDepth = 0;
+    pushed.clear();
+    resetCommentMacros();
+}
+
+void noteLineNumberDirective(const std::string& text, int64_t line) {
+    noteDirective(text, line, includeDirectory, 0);
+}
+
+void noteAssertionName(int from) {
+    static const char assert[] = "ASSERT";
+    if (st.symIsLong || st.lineNumberUsedAt != 0) return;
+    bool isAssert = st.symLength == from + 5;
+    for (int i = 0; isAssert && i < 6; ++i)
+        isAssert = upperChar(static_cast<unsigned char>(st.symText[from + i])) ==
+                   static_cast<unsigned char>(assert[i]);
+    if (!isAssert && !(assertMacrosKnown && from == 1 && isAssertMacroName())) return;
+    st.lineNumberUsedAt = st.symLine;
+    st.lineNumberUnsure = !st.assertionsOn;
+}
+
+void refuseMovedLineNumbers() {
+    if (!resultCheckOn() || st.lineNumberUsedAt == 0) return;
+    std::string line = std::to_string(st.lineNumberUsedAt);
+    if (st.lineNumberUnsure)
+        resultRefuse(" *** Formatting would move line " + line +
+                     ", whose number the program may compile in (an assertion, where "
+                     "assertions may be on); the result is not kept.");
+    else
+        resultRefuse(" *** Formatting would move line " + line +
+                     ", whose number the program compiles in (an assertion or %LINE%); the "
+                     "result is not kept.");
+}
