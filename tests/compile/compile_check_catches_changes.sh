@@ -55,10 +55,11 @@ begin
 end.
 EOF
 
-# formatter NAME BODY : a stand-in formatter taking "... -- SOURCE RESULT";
-# BODY reads "$src" and writes "$dst".
+# formatter NAME BODY : a stand-in formatter taking "... --stdin-name NAME",
+# the source on standard input and the result on standard output; BODY reads
+# "$src" and writes "$dst".
 formatter() {
-    printf '#!/usr/bin/env bash\nwhile [ "$1" != -- ]; do shift; done\nsrc=$2 dst=$3\n%s\n' \
+    printf '#!/usr/bin/env bash\nsrc=/dev/stdin dst=/dev/stdout\n%s\n' \
         "$2" >"$scratch/formatters/$1"
     chmod +x "$scratch/formatters/$1"
 }
