@@ -18,9 +18,6 @@ inline bool isBlank(unsigned char c) {
 inline bool isDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
-inline bool atDirectiveEnd() {
-    return st.curChar == '*' || st.curChar == ']';
-}
 
 // The comment starts a line of its own at the left margin. The indentation in
 // force afterwards is the requested one, kept inside the line as everywhere

@@ -8,9 +8,6 @@
 
 namespace {
 
-inline bool atDirectiveEnd() {
-    return st.curChar == '*' || st.curChar == ']';
-}
 
 // The room that limits most numbers: rightMargin - leftMargin - 9, as now.
 int32_t directiveWidth() {

@@ -176,6 +176,11 @@ inline bool assertionsMayBeOn() {
     return st.assertionsOn || st.assertionsUnknown;
 }
 void readDirectives();
+// Where a directive list ends, and the search for a directive's number or
+// sign: at its "]" or a star only (a list without "]" runs on past a brace).
+inline bool atDirectiveEnd() {
+    return st.curChar == '*' || st.curChar == ']';
+}
 void readNumbers(int count, int16_t* values);
 // A default directive list ("[A8]", "[W1,100]", a few directives at most): its
 // settings hold as if the source began with a comment holding it; nothing of it
