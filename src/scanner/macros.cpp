@@ -1,12 +1,14 @@
-// Macros. A name defined with a text stays touching what touches it: the
-// compiler reads its text into those characters ({$define LT := <} makes
-// "LT=" the symbol "<="). Some macros open a comment: a source may define a name as "//"
-// ({$define DEBUG := //}), or as another such name, and write it in front of
-// the statements it wants the compiler to skip: the rest of such a line is
-// then a comment, and breaking the line or joining the next one onto it
-// would change what is code. Such a name is copied with the rest of its line
-// as a line comment. The definitions are learnt from the compiler directives
-// of the source and of the files it includes, in their order.
+// Macros ({$define NAME := text}), learnt from the compiler directives of the
+// source and of the files it includes, in their order. The compiler reads a
+// macro's text on into the characters that follow its name: a name whose
+// text would glue to the symbol touching it stays touching it ({$define
+// LT := <} makes "LT=" the symbol "<=", {$define ESC := #27} makes ESC'[0m'
+// one string). A macro may also open a comment: a source may define a name
+// as "//" ({$define DEBUG := //}), or as another such name, and write it in
+// front of the statements it wants the compiler to skip; the rest of such a
+// line is then a comment, and breaking the line or joining the next one onto
+// it would change what is code. Such a name is copied with the rest of its
+// line as a line comment. A macro whose text calls ASSERT is an assertion.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +18,8 @@
 namespace {
 
 std::vector<std::string> commentMacros;
-std::vector<std::string> macros;       // every name defined with a text
 std::vector<std::string> assertMacros; // names whose text holds ASSERT or another such name
+std::vector<MacroText> macros;         // every name defined with a text
 
 inline char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -35,15 +37,17 @@ bool known(const std::string& name, const std::vector<std::string>& names = comm
     return false;
 }
 
-// Whether the name just scanned is one of `names`.
+// Whether the name just scanned is `name` (upper case).
+bool scannedNameIs(const std::string& name) {
+    if (st.symIsLong || name.size() != st.symLength) return false;
+    size_t i = 0;
+    while (i < name.size() && upper(st.symText[i + 1]) == name[i]) ++i;
+    return i == name.size();
+}
+
 bool scannedNameIn(const std::vector<std::string>& names) {
-    if (st.symIsLong) return false;
-    for (const std::string& name : names) {
-        if (name.size() != st.symLength) continue;
-        size_t i = 0;
-        while (i < name.size() && upper(st.symText[i + 1]) == name[i]) ++i;
-        if (i == name.size()) return true;
-    }
+    for (const std::string& name : names)
+        if (scannedNameIs(name)) return true;
     return false;
 }
 
@@ -75,6 +79,19 @@ bool callsAssert(std::string_view text) {
     return mentions(text, assert) || mentions(text, assertMacros);
 }
 
+// How a macro's text ends: its last character, and whether that ends a piece
+// of a string constant (a quote, a "#" code, a control character "^M").
+MacroText textEnd(std::string name, std::string_view text) {
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    MacroText m{std::move(name), {text.empty() ? '\0' : text.back(), false}};
+    if (m.end.last == '\'' || m.end.last == '"') m.end.endsPiece = true;
+    size_t i = text.size();
+    while (i > 0 && (isNameChar(text[i - 1]) || text[i - 1] == '$')) --i;
+    if (i > 0 && i < text.size() && text[i - 1] == '#') m.end.endsPiece = true;
+    if (text.size() >= 2 && text[text.size() - 2] == '^') m.end.endsPiece = true;
+    return m;
+}
+
 } // namespace
 
 bool commentMacrosKnown = false;
@@ -89,7 +106,13 @@ void noteMacroDefinition(std::string_view rest) {
     size_t assign = rest.find(":=", at);
     if (name.empty() || assign == std::string_view::npos) return;
     std::string_view text = rest.substr(assign + 2);
-    if (!known(name, macros)) macros.push_back(name);
+    bool redefined = false;
+    for (MacroText& m : macros)
+        if (m.name == name) {
+            m = textEnd(name, text);
+            redefined = true;
+        }
+    if (!redefined) macros.push_back(textEnd(name, text));
     macrosKnown = true;
     if (callsAssert(text) && !known(name, assertMacros)) {
         assertMacros.push_back(name);
@@ -104,8 +127,41 @@ bool isCommentMacroName() {
     return scannedNameIn(commentMacros);
 }
 
-bool isMacroName() {
-    return scannedNameIn(macros);
+const MacroText* scannedMacroText() {
+    for (const MacroText& m : macros)
+        if (scannedNameIs(m.name)) return &m;
+    return nullptr;
+}
+
+bool macroTextGlues(MacroText::End m, unsigned char first) {
+    bool digit = first >= '0' && first <= '9';
+    if (m.endsPiece && (first == '\'' || first == '"' || first == '#' || first == '^')) return true;
+    if (m.endsPiece && m.last != '\'' && m.last != '"' && digit) return true; // #27 and 5
+    if (isNameChar(m.last) && isNameChar(static_cast<char>(first))) return true;
+    if (m.last >= '0' && m.last <= '9' && first == '.') return true;
+    switch (m.last) {
+    case '<':
+        return first == '=' || first == '>' || first == '<' || first == '*';
+    case '>':
+        return first == '=' || first == '<' || first == '>';
+    case ':':
+    case '+':
+        return first == '=';
+    case '-':
+        return first == '=' || first == '-';
+    case '/':
+        return first == '=' || first == '/';
+    case '*':
+        return first == '*' || first == ')' || first == '=';
+    case '(':
+        return first == '*' || first == '.';
+    case '.':
+        return first == '.' || first == ')';
+    case '@':
+        return first == '@';
+    default:
+        return false;
+    }
 }
 
 bool isAssertMacroName() {

@@ -66,10 +66,12 @@ void singleCharacter();
 // Position of the next character of the symbol being scanned, from 1.
 uint32_t textPos;
 
-// The symbol just scanned, and the one before it, is a macro's name; was
-// joined to a caret before it (the two a control character to a compiler).
+// The symbol just scanned, and the one before it, is a macro's name, whose
+// text ends so; was joined to a caret before it (the two a control character
+// to a compiler).
 bool scannedMacro = false;
 bool prevScannedMacro = false;
+MacroText::End scannedMacroEnd{}, prevScannedMacroEnd{};
 bool caretJoined = false;
 bool prevCaretJoined = false;
 // The symbol just scanned, and the one before it, is a caret that points.
@@ -236,7 +238,10 @@ void scanWord() {
     lookUpKeyword(textPos - 1);
     if (st.symbol != symIdent) return;
     if ((st.symLength == 6 || assertMacrosKnown) && assertionsMayBeOn()) noteAssertionName();
-    if (macrosKnown) scannedMacro = isMacroName();
+    if (const MacroText* m = macrosKnown ? scannedMacroText() : nullptr) {
+        scannedMacro = true;
+        scannedMacroEnd = m->end;
+    }
     if (runOptions.extended)
         lookUpWiderWord();
     else if (!widerWordSeen && widerWordPlaces.has(st.prevScanned) && !st.symIsLong &&
@@ -570,20 +575,21 @@ bool beginsStringPiece() {
 // reads "*)" there as the closer of the comment around it. A name that
 // touches a string constant after it (ESC'[0m') compiles only as a macro
 // that the compiler reads into the constant ({$define ESC := #27}): apart,
-// the two would be a name and a string. A macro keeps
-// whatever touches it. A caret taken for a pointer's that touches a name
-// after it ("p^x" is no Pascal) is a control character to a compiler that
-// sees another symbol before it than this scanner does (one in a branch that
-// conditional compilation leaves out, "{$ELSE} ^M"); so is what touches that
-// pair and continues a string constant ("^M^J", "^M'a'").
+// the two would be a name and a string. A macro's name stays touching a
+// symbol that its text would glue to (macros.cpp). A caret taken for a
+// pointer's that touches a name after it ("p^x" is no Pascal) is a control
+// character to a compiler that sees another symbol before it than this
+// scanner does (one in a branch that conditional compilation leaves out,
+// "{$ELSE} ^M"); so is what touches that pair and continues a string
+// constant ("^M^J", "^M'a'").
 void noteJoin(bool touching) {
     if (!touching || st.symLength == 0) return;
-    if (prevScannedMacro || scannedMacro) {
+    unsigned char last = st.prevScannedLast;
+    unsigned char first = static_cast<unsigned char>(st.symText[1]);
+    if (prevScannedMacro && macroTextGlues(prevScannedMacroEnd, first)) {
         st.symJoinsPrev = true;
         return;
     }
-    unsigned char last = st.prevScannedLast;
-    unsigned char first = static_cast<unsigned char>(st.symText[1]);
     bool digitThenName = last >= '0' && last <= '9' && !(first >= '0' && first <= '9');
     if (sets.nameChars.has(last) && sets.nameChars.has(first))
         st.symJoinsPrev = !(st.prevScannedNumber && digitThenName);
@@ -615,6 +621,7 @@ bool commentMacroHandedOver() {
 void getSymbol() {
     st.prevScannedLast = lastScannedChar();
     prevScannedMacro = scannedMacro;
+    prevScannedMacroEnd = scannedMacroEnd;
     scannedMacro = false;
     prevCaretJoined = caretJoined;
     caretJoined = false;

@@ -158,10 +158,21 @@ bool isCommentMacroName();
 inline bool isCommentMacro() {
     return commentMacrosKnown && st.symbol == symIdent && isCommentMacroName();
 }
-// Whether the name just scanned is a macro of any text (it keeps what touches
-// it); one whose text calls an assertion.
+// A macro of any text: its name, and how its text ends.
+struct MacroText {
+    std::string name;
+    struct End {
+        char last;      // the text's last character that is no blank
+        bool endsPiece; // ... ends a piece of a string constant: a quote, a "#" code, "^M"
+    } end;
+};
 extern bool macrosKnown;
-bool isMacroName();
+// The macro the name just scanned names, or nullptr.
+const MacroText* scannedMacroText();
+// Whether the compiler reads a macro's text, ending so, on into a symbol that
+// touches its name and begins with `first`.
+bool macroTextGlues(MacroText::End end, unsigned char first);
+// Whether the name just scanned is a macro whose text calls an assertion.
 extern bool assertMacrosKnown;
 bool isAssertMacroName();
 // Start of a run: no macro known.
