@@ -339,7 +339,9 @@ void passCompilerDirective() {
     bool quoted = false;
     do {
         if (st.curChar == '\'') quoted = !quoted;
-        if (text.size() < directiveTextLimit) text.push_back(static_cast<char>(st.curChar));
+        // A line end is kept as one (a macro's text may end a comment there).
+        char c = st.atLineStart ? '\n' : static_cast<char>(st.curChar);
+        if (text.size() < directiveTextLimit && !st.curIsLineStartBlank) text.push_back(c);
         commentChar();
     } while (st.curChar != '*' && st.curChar != '}' &&
              (st.curChar != '[' || quoted || definesMacro(text)));

@@ -8,7 +8,8 @@
 // front of the statements it wants the compiler to skip; the rest of such a
 // line is then a comment, and breaking the line or joining the next one onto
 // it would change what is code. Such a name is copied with the rest of its
-// line as a line comment. A macro whose text calls ASSERT is an assertion.
+// line as a line comment (when its text ends inside that comment). A macro
+// whose text calls ASSERT is an assertion.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,9 +67,12 @@ bool mentions(std::string_view text, const std::vector<std::string>& names) {
     return false;
 }
 
-// Whether a macro's text opens a line comment: it holds "//", or a name
-// already known to do so.
+// Whether a macro's text opens a line comment: its last line holds "//", or
+// a name already known to do so (a comment on an earlier line of the text
+// ends there).
 bool opensComment(std::string_view text) {
+    size_t lineEnd = text.find_last_of("\r\n");
+    if (lineEnd != std::string_view::npos) text.remove_prefix(lineEnd + 1);
     return text.find("//") != std::string_view::npos || mentions(text, commentMacros);
 }
 
@@ -138,7 +142,6 @@ bool macroTextGlues(MacroText::End m, unsigned char first) {
     if (m.endsPiece && (first == '\'' || first == '"' || first == '#' || first == '^')) return true;
     if (m.endsPiece && m.last != '\'' && m.last != '"' && digit) return true; // #27 and 5
     if (isNameChar(m.last) && isNameChar(static_cast<char>(first))) return true;
-    if (m.last >= '0' && m.last <= '9' && first == '.') return true;
     switch (m.last) {
     case '<':
         return first == '=' || first == '>' || first == '<' || first == '*';

@@ -577,7 +577,8 @@ bool beginsStringPiece() {
 // that the compiler reads into the constant ({$define ESC := #27}): apart,
 // the two would be a name and a string. A macro's name stays touching a
 // symbol that its text would glue to (macros.cpp). A caret taken for a
-// pointer's that touches a name after it ("p^x" is no Pascal) is a control
+// pointer's that touches a name after it ("p^x" is no Pascal, unlike
+// "p^and") is a control
 // character to a compiler that sees another symbol before it than this
 // scanner does (one in a branch that conditional compilation leaves out,
 // "{$ELSE} ^M"); so is what touches that pair and continues a string
@@ -601,7 +602,7 @@ void noteJoin(bool touching) {
         st.symJoinsPrev = true;
     else if (st.prevScanned == symIdent && !st.prevScannedNumber && beginsStringPiece())
         st.symJoinsPrev = true;
-    else if (prevScannedPointer && sets.nameChars.has(first))
+    else if (prevScannedPointer && st.symbol == symIdent)
         st.symJoinsPrev = caretJoined = true;
     else if (prevCaretJoined && (first == '^' || first == '\'' || first == '"' || first == '#'))
         st.symJoinsPrev = true;
