@@ -241,7 +241,8 @@ void noteAssertionName(int from) {
     for (int i = 0; isAssert && i < 6; ++i)
         isAssert = upperChar(static_cast<unsigned char>(st.symText[from + i])) ==
                    static_cast<unsigned char>(assert[i]);
-    if (!isAssert && !(assertMacrosKnown && from == 1 && isAssertMacroName())) return;
+    const MacroText* macro = from == 1 ? scannedMacro() : nullptr;
+    if (!isAssert && !(macro != nullptr && macro->callsAssert)) return;
     st.lineNumberUsedAt = st.symLine;
     st.lineNumberUnsure = !st.assertionsOn;
 }

@@ -9,18 +9,20 @@
 // line is then a comment, and breaking the line or joining the next one onto
 // it would change what is code. Such a name is copied with the rest of its
 // line as a line comment (when its text ends inside that comment). A macro
-// whose text calls ASSERT is an assertion.
+// whose text calls ASSERT is an assertion. The names are kept in a hash
+// table: a generated source may define thousands of them.
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "scanner/scanner.h"
 
 namespace {
 
-std::vector<std::string> commentMacros;
-std::vector<std::string> assertMacros; // names whose text holds ASSERT or another such name
-std::vector<MacroText> macros;         // every name defined with a text
+std::unordered_map<std::string, MacroText> macros; // by the name in upper case
+
+// The macro of the name just scanned, looked up once for each name.
+const MacroText* scanned = nullptr;
 
 inline char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -32,37 +34,26 @@ inline bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool known(const std::string& name, const std::vector<std::string>& names = commentMacros) {
-    for (const std::string& m : names)
-        if (m == name) return true;
-    return false;
+const MacroText* find(const std::string& name) {
+    auto it = macros.find(name);
+    return it == macros.end() ? nullptr : &it->second;
 }
 
-// Whether the name just scanned is `name` (upper case).
-bool scannedNameIs(const std::string& name) {
-    if (st.symIsLong || name.size() != st.symLength) return false;
-    size_t i = 0;
-    while (i < name.size() && upper(st.symText[i + 1]) == name[i]) ++i;
-    return i == name.size();
-}
-
-bool scannedNameIn(const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        if (scannedNameIs(name)) return true;
-    return false;
-}
-
-// Whether a macro's text holds one of the names (in any letter case).
-bool mentions(std::string_view text, const std::vector<std::string>& names) {
+// Whether a macro's text holds a name (in any letter case) that is ASSERT
+// or a macro with the property `has`.
+template <typename Has> bool mentions(std::string_view text, bool assert, Has has) {
     size_t at = 0;
+    std::string word;
     while (at < text.size()) {
         if (!isNameChar(text[at])) {
             ++at;
             continue;
         }
-        std::string word;
+        word.clear();
         for (; at < text.size() && isNameChar(text[at]); ++at) word.push_back(upper(text[at]));
-        if (known(word, names)) return true;
+        if (assert && word == "ASSERT") return true;
+        const MacroText* m = find(word);
+        if (m != nullptr && has(*m)) return true;
     }
     return false;
 }
@@ -73,34 +64,32 @@ bool mentions(std::string_view text, const std::vector<std::string>& names) {
 bool opensComment(std::string_view text) {
     size_t lineEnd = text.find_last_of("\r\n");
     if (lineEnd != std::string_view::npos) text.remove_prefix(lineEnd + 1);
-    return text.find("//") != std::string_view::npos || mentions(text, commentMacros);
+    return text.find("//") != std::string_view::npos ||
+           mentions(text, false, [](const MacroText& m) { return m.opensComment; });
 }
 
 // Whether a macro's text calls an assertion: it holds ASSERT, or a name
 // already known to.
 bool callsAssert(std::string_view text) {
-    static const std::vector<std::string> assert = {"ASSERT"};
-    return mentions(text, assert) || mentions(text, assertMacros);
+    return mentions(text, true, [](const MacroText& m) { return m.callsAssert; });
 }
 
 // How a macro's text ends: its last character, and whether that ends a piece
 // of a string constant (a quote, a "#" code, a control character "^M").
-MacroText textEnd(std::string name, std::string_view text) {
+MacroText::End textEnd(std::string_view text) {
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    MacroText m{std::move(name), {text.empty() ? '\0' : text.back(), false}};
-    if (m.end.last == '\'' || m.end.last == '"') m.end.endsPiece = true;
+    MacroText::End end{text.empty() ? '\0' : text.back(), false};
+    if (end.last == '\'' || end.last == '"') end.endsPiece = true;
     size_t i = text.size();
     while (i > 0 && (isNameChar(text[i - 1]) || text[i - 1] == '$')) --i;
-    if (i > 0 && i < text.size() && text[i - 1] == '#') m.end.endsPiece = true;
-    if (text.size() >= 2 && text[text.size() - 2] == '^') m.end.endsPiece = true;
-    return m;
+    if (i > 0 && i < text.size() && text[i - 1] == '#') end.endsPiece = true;
+    if (text.size() >= 2 && text[text.size() - 2] == '^') end.endsPiece = true;
+    return end;
 }
 
 } // namespace
 
-bool commentMacrosKnown = false;
 bool macrosKnown = false;
-bool assertMacrosKnown = false;
 
 void noteMacroDefinition(std::string_view rest) {
     size_t at = 0;
@@ -110,31 +99,29 @@ void noteMacroDefinition(std::string_view rest) {
     size_t assign = rest.find(":=", at);
     if (name.empty() || assign == std::string_view::npos) return;
     std::string_view text = rest.substr(assign + 2);
-    bool redefined = false;
-    for (MacroText& m : macros)
-        if (m.name == name) {
-            m = textEnd(name, text);
-            redefined = true;
-        }
-    if (!redefined) macros.push_back(textEnd(name, text));
-    macrosKnown = true;
-    if (callsAssert(text) && !known(name, assertMacros)) {
-        assertMacros.push_back(name);
-        assertMacrosKnown = true;
+    MacroText m{textEnd(text), opensComment(text), callsAssert(text)};
+    // Once a comment or an assertion, always: a redefinition in another
+    // branch of conditional compilation may not be the one compiled.
+    if (const MacroText* before = find(name)) {
+        m.opensComment = m.opensComment || before->opensComment;
+        m.callsAssert = m.callsAssert || before->callsAssert;
     }
-    if (!opensComment(text) || known(name)) return;
-    commentMacros.push_back(name);
-    commentMacrosKnown = true;
+    scanned = nullptr; // the table may grow: no entry is held across it
+    macros[name] = m;
+    macrosKnown = true;
 }
 
-bool isCommentMacroName() {
-    return scannedNameIn(commentMacros);
+void lookUpScannedMacro() {
+    scanned = nullptr;
+    if (!macrosKnown || st.symIsLong || st.symbol != symIdent) return;
+    static std::string name;
+    name.clear();
+    for (int i = 1; i <= st.symLength; ++i) name.push_back(upper(st.symText[i]));
+    scanned = find(name);
 }
 
-const MacroText* scannedMacroText() {
-    for (const MacroText& m : macros)
-        if (scannedNameIs(m.name)) return &m;
-    return nullptr;
+const MacroText* scannedMacro() {
+    return scanned;
 }
 
 bool macroTextGlues(MacroText::End m, unsigned char first) {
@@ -167,15 +154,8 @@ bool macroTextGlues(MacroText::End m, unsigned char first) {
     }
 }
 
-bool isAssertMacroName() {
-    return scannedNameIn(assertMacros);
-}
-
 void resetCommentMacros() {
-    commentMacros.clear();
     macros.clear();
-    assertMacros.clear();
-    commentMacrosKnown = false;
+    scanned = nullptr;
     macrosKnown = false;
-    assertMacrosKnown = false;
 }

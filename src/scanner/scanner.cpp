@@ -69,7 +69,7 @@ uint32_t textPos;
 // The symbol just scanned, and the one before it, is a macro's name, whose
 // text ends so; was joined to a caret before it (the two a control character
 // to a compiler).
-bool scannedMacro = false;
+bool scannedMacroName = false;
 bool prevScannedMacro = false;
 MacroText::End scannedMacroEnd{}, prevScannedMacroEnd{};
 bool caretJoined = false;
@@ -237,9 +237,10 @@ void scanWord() {
     endWord();
     lookUpKeyword(textPos - 1);
     if (st.symbol != symIdent) return;
-    if ((st.symLength == 6 || assertMacrosKnown) && assertionsMayBeOn()) noteAssertionName();
-    if (const MacroText* m = macrosKnown ? scannedMacroText() : nullptr) {
-        scannedMacro = true;
+    lookUpScannedMacro();
+    if ((st.symLength == 6 || macrosKnown) && assertionsMayBeOn()) noteAssertionName();
+    if (const MacroText* m = scannedMacro()) {
+        scannedMacroName = true;
         scannedMacroEnd = m->end;
     }
     if (runOptions.extended)
@@ -621,9 +622,9 @@ bool commentMacroHandedOver() {
 
 void getSymbol() {
     st.prevScannedLast = lastScannedChar();
-    prevScannedMacro = scannedMacro;
+    prevScannedMacro = scannedMacroName;
     prevScannedMacroEnd = scannedMacroEnd;
-    scannedMacro = false;
+    scannedMacroName = false;
     prevCaretJoined = caretJoined;
     caretJoined = false;
     prevScannedPointer = scannedPointer;

@@ -149,32 +149,32 @@ void refuseMovedLineNumbers();
 // The directory of the source (a file name; "" for standard input, the
 // current directory), where the files it includes are looked for.
 void setIncludeDirectory(const std::string& sourcePath);
-// Macros that open a comment (macros.cpp): a directive's text after DEFINE
-// ("LOG := //") defines one when the text after ":=" holds "//" or another
-// such name. The scanner asks isCommentMacro for every name.
-void noteMacroDefinition(std::string_view rest);
-extern bool commentMacrosKnown;
-bool isCommentMacroName();
-inline bool isCommentMacro() {
-    return commentMacrosKnown && st.symbol == symIdent && isCommentMacroName();
-}
-// A macro of any text: its name, and how its text ends.
+// Macros (macros.cpp): a directive's text after DEFINE ("LOG := //")
+// defines one. How its text ends tells whether the compiler reads it on into
+// a symbol that touches its name; a text whose last line holds "//" (or
+// another such name) opens a comment to the line end; one that holds ASSERT
+// (or another such name) is an assertion.
 struct MacroText {
-    std::string name;
     struct End {
         char last;      // the text's last character that is no blank
         bool endsPiece; // ... ends a piece of a string constant: a quote, a "#" code, "^M"
     } end;
+    bool opensComment;
+    bool callsAssert;
 };
+void noteMacroDefinition(std::string_view rest);
 extern bool macrosKnown;
-// The macro the name just scanned names, or nullptr.
-const MacroText* scannedMacroText();
+// Looks the name just scanned up among the macros, once for each name;
+// scannedMacro gives what was found, or nullptr.
+void lookUpScannedMacro();
+const MacroText* scannedMacro();
+inline bool isCommentMacro() {
+    const MacroText* m = macrosKnown && st.symbol == symIdent ? scannedMacro() : nullptr;
+    return m != nullptr && m->opensComment;
+}
 // Whether the compiler reads a macro's text, ending so, on into a symbol that
 // touches its name and begins with `first`.
 bool macroTextGlues(MacroText::End end, unsigned char first);
-// Whether the name just scanned is a macro whose text calls an assertion.
-extern bool assertMacrosKnown;
-bool isAssertMacroName();
 // Start of a run: no macro known.
 void resetCommentMacros();
 // A name just scanned (after the "&" of a keyword used as a name from
