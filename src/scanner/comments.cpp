@@ -178,6 +178,7 @@ struct CompressedComment {
     std::string held;
     bool writing;
     unsigned char last;
+    bool closersToo; // a "//" comment: a closer in it is written as well
 };
 
 // The current character as a compressed comment writes it: a line end as a
@@ -204,7 +205,9 @@ void compressedCommentStep(CompressedComment& c) {
             putChar(static_cast<char>(u));
         } else {
             c.held.push_back(static_cast<char>(u));
-            if (u == '{' || (c.last == '(' && u == '*') || c.held.size() >= heldCommentLimit)
+            bool closer = c.closersToo && (u == '}' || (c.last == '*' && u == ')'));
+            if (u == '{' || (c.last == '(' && u == '*') || closer ||
+                c.held.size() >= heldCommentLimit)
                 startWriting(c);
         }
         c.last = u;
@@ -219,9 +222,15 @@ void passCompressedComment(int form) {
         skipComment(form);
         return;
     }
-    CompressedComment c{std::string(), false, 0};
+    CompressedComment c{std::string(), false, 0, form == 4};
     toCloser(form, [&c] { compressedCommentStep(c); });
-    if (c.writing) putChar(static_cast<char>(st.curChar)); // the closer
+    if (c.writing && form == 4) {
+        // The line end that closes a "//" comment stays one.
+        putChar(' ');
+        markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
+    } else if (c.writing) {
+        putChar(static_cast<char>(st.curChar)); // the closer
+    }
     advance();
     st.prevSymbol = symComment;
     if (c.writing) st.lastPut = 0;

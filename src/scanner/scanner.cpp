@@ -445,7 +445,7 @@ void scanPrefixed() {
 void handOverComment(int form) {
     if (st.layoutOn || (form <= 1 && st.curChar == '$'))
         copyComment(form);
-    else if (form <= 1)
+    else if (form <= 1 || form == 4)
         passCompressedComment(form);
     else
         skipComment(form);

@@ -124,11 +124,13 @@ void noteCommentEnd();
 // after it).
 void closeCheckNotes(int64_t end);
 void skipComment(int form);
-// A "{" or "(*" comment in compressed output: dropped as skipComment drops it,
-// unless an opener of either form lies inside it, which a compiler that nests
-// comments reads as a comment of its own (the text after its closer is then
-// still the outer comment's). Such a comment, and one too long to hold back,
-// is written, its line ends as blanks.
+// A "{", "(*" or "//" comment in compressed output: dropped as skipComment
+// drops it, unless an opener of either form lies inside it, which a compiler
+// that nests comments reads as a comment of its own (the text after its
+// closer is then still the outer comment's), or, in a "//" comment, a closer,
+// which may close a comment around it that such a compiler still reads.
+// Such a comment, and one too long to hold back, is written, its line ends
+// as blanks, the one that ends a "//" comment as a line end.
 void passCompressedComment(int form);
 void commentChar();
 // commentChar that tells whether it copied: false when it broke the line at the
