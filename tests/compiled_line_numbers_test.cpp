@@ -50,7 +50,7 @@ class Switches : public testing::TestWithParam<SwitchCase> {};
 TEST_P(Switches, SetWhetherAssertionsAreOn) {
     const SwitchCase& c = GetParam();
     st = FormatterState{};
-    setIncludeDirectory("/nonexistent-directory/prog.pas");
+    beginDirectiveNotes("/nonexistent-directory/prog.pas");
     for (const std::string& d : c.directives) noteLineNumberDirective(d, 1);
     EXPECT_EQ(st.assertionsOn, c.outcome == on);
     EXPECT_EQ(assertionsMayBeOn(), c.outcome != off);
@@ -75,7 +75,7 @@ struct IncludeDir {
     }
     void startRun() const {
         st = FormatterState{};
-        setIncludeDirectory((dir / "prog.pas").string());
+        beginDirectiveNotes((dir / "prog.pas").string());
     }
 };
 

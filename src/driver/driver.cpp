@@ -162,7 +162,7 @@ void useSettings() {
     }
     std::string place = runOptions.stdinNameGiven ? runOptions.stdinName : paramTable[1].value;
     if (place == "-") place.clear();
-    setIncludeDirectory(place);
+    beginDirectiveNotes(place);
     presetLists = useProjectSettings(place, optionTable, 1);
 }
 

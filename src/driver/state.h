@@ -209,7 +209,8 @@ struct FormatterState {
     // compiler directive, and the first source line whose number the compiled
     // program holds (an assertion, an include of %LINE%), 0 for none.
     bool assertionsOn;
-    bool assertionsUnknown; // a file included since the last switch could not be read
+    bool assertionsUnknown; // perhaps on: switched inside conditional compilation, or in an
+                            // include that could not be read, since the last switch
     int64_t lineNumberUsedAt;
     bool lineNumberUnsure; // ... an assertion while assertionsUnknown only
 

@@ -81,7 +81,6 @@ std::string widerHint();
 // Start of every run.
 void resetWiderHint();
 
-
 // ------------------------------------------------------------ a run
 
 // Start of a run with the option: the wider words join the symbol sets.

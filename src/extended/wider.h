@@ -26,7 +26,6 @@ bool isDirectiveWord();
 bool isMethodOnlyDirective();
 bool isMemberWord();
 
-
 // ------------------------------------------------------------ small steps
 
 // Where the reader stands: it moves on with every symbol read, so a loop that

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // The room that limits most numbers: rightMargin - leftMargin - 9, as now.
 int32_t directiveWidth() {
     return static_cast<int32_t>(st.rightMargin) - st.leftMargin - 9;

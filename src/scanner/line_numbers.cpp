@@ -1,9 +1,10 @@
-// Line numbers that a program compiles in: an assertion compiles its line's
-// number into the code while assertions are switched on, and so does an
-// include of %LINE%. The compiler directives that say so are read as they are
-// copied, and so are the ones in the files the source includes, which is
-// where a project usually switches assertions on. An include that cannot be
-// read leaves it open whether assertions are on.
+// The compiler directives the layout must know of, read as they are copied,
+// and in the files the source includes: macro definitions (macros.cpp), and
+// what says that the program compiles line numbers in. An assertion compiles
+// its line's number into the code while assertions are switched on, and so
+// does an include of %LINE%; an include is where a project usually switches
+// assertions on. An include that cannot be read, and a switch inside
+// conditional compilation, leave it open whether assertions are on.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -222,12 +223,12 @@ void noteDirective(std::string_view text, int64_t line, const std::string& dir, 
 
 } // namespace
 
-void setIncludeDirectory(const std::string& sourcePath) {
+void beginDirectiveNotes(const std::string& sourcePath) {
     includeDirectory = sourcePath.empty() ? "." : directoryOf(sourcePath);
     includeBytesRead = 0;
     conditionalDepth = 0;
     pushed.clear();
-    resetCommentMacros();
+    resetMacros();
 }
 
 void noteLineNumberDirective(const std::string& text, int64_t line) {

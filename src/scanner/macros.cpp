@@ -154,7 +154,7 @@ bool macroTextGlues(MacroText::End m, unsigned char first) {
     }
 }
 
-void resetCommentMacros() {
+void resetMacros() {
     macros.clear();
     scanned = nullptr;
     macrosKnown = false;

@@ -66,17 +66,15 @@ void singleCharacter();
 // Position of the next character of the symbol being scanned, from 1.
 uint32_t textPos;
 
-// The symbol just scanned, and the one before it, is a macro's name, whose
-// text ends so; was joined to a caret before it (the two a control character
-// to a compiler).
-bool scannedMacroName = false;
-bool prevScannedMacro = false;
-MacroText::End scannedMacroEnd{}, prevScannedMacroEnd{};
-bool caretJoined = false;
-bool prevCaretJoined = false;
-// The symbol just scanned, and the one before it, is a caret that points.
-bool scannedPointer = false;
-bool prevScannedPointer = false;
+// What noteJoin needs to know of a symbol beyond its text, for the symbol
+// just scanned and the one before it.
+struct JoinFacts {
+    bool macro;              // a macro's name,
+    MacroText::End macroEnd; // ... whose text ends so
+    bool pointer;            // a caret that points
+    bool caretJoined;        // a name joined to such a caret (the two a control character)
+};
+JoinFacts scannedFacts{}, prevFacts{};
 
 // An identifier or a number may grow beyond the 140 cells of symText: the
 // whole word is then kept aside.
@@ -236,12 +234,12 @@ void scanWord() {
     if (!plainStep() || !takePlainName()) advanceWhile(st.identChars, storeWordText);
     endWord();
     lookUpKeyword(textPos - 1);
-    if (st.symbol != symIdent) return;
     lookUpScannedMacro();
+    if (st.symbol != symIdent) return;
     if ((st.symLength == 6 || macrosKnown) && assertionsMayBeOn()) noteAssertionName();
     if (const MacroText* m = scannedMacro()) {
-        scannedMacroName = true;
-        scannedMacroEnd = m->end;
+        scannedFacts.macro = true;
+        scannedFacts.macroEnd = m->end;
     }
     if (runOptions.extended)
         lookUpWiderWord();
@@ -403,7 +401,7 @@ void scanString() {
 // "^": a control character, with the pieces that touch it, or the caret alone.
 void scanCaret() {
     if (caretPoints()) {
-        scannedPointer = true;
+        scannedFacts.pointer = true;
         return singleCharacter();
     }
     if (!controlCharacterFollows()) {
@@ -579,16 +577,15 @@ bool beginsStringPiece() {
 // the two would be a name and a string. A macro's name stays touching a
 // symbol that its text would glue to (macros.cpp). A caret taken for a
 // pointer's that touches a name after it ("p^x" is no Pascal, unlike
-// "p^and") is a control
-// character to a compiler that sees another symbol before it than this
-// scanner does (one in a branch that conditional compilation leaves out,
-// "{$ELSE} ^M"); so is what touches that pair and continues a string
-// constant ("^M^J", "^M'a'").
+// "p^and") is a control character to a compiler that sees another symbol
+// before it than this scanner does (one in a branch that conditional
+// compilation leaves out, "{$ELSE} ^M"); so is what touches that pair and
+// continues a string constant ("^M^J", "^M'a'").
 void noteJoin(bool touching) {
     if (!touching || st.symLength == 0) return;
     unsigned char last = st.prevScannedLast;
     unsigned char first = static_cast<unsigned char>(st.symText[1]);
-    if (prevScannedMacro && macroTextGlues(prevScannedMacroEnd, first)) {
+    if (prevFacts.macro && macroTextGlues(prevFacts.macroEnd, first)) {
         st.symJoinsPrev = true;
         return;
     }
@@ -603,9 +600,10 @@ void noteJoin(bool touching) {
         st.symJoinsPrev = true;
     else if (st.prevScanned == symIdent && !st.prevScannedNumber && beginsStringPiece())
         st.symJoinsPrev = true;
-    else if (prevScannedPointer && st.symbol == symIdent)
-        st.symJoinsPrev = caretJoined = true;
-    else if (prevCaretJoined && (first == '^' || first == '\'' || first == '"' || first == '#'))
+    else if (prevFacts.pointer && st.symbol == symIdent)
+        st.symJoinsPrev = scannedFacts.caretJoined = true;
+    else if (prevFacts.caretJoined &&
+             (first == '^' || first == '\'' || first == '"' || first == '#'))
         st.symJoinsPrev = true;
 }
 
@@ -622,13 +620,8 @@ bool commentMacroHandedOver() {
 
 void getSymbol() {
     st.prevScannedLast = lastScannedChar();
-    prevScannedMacro = scannedMacroName;
-    prevScannedMacroEnd = scannedMacroEnd;
-    scannedMacroName = false;
-    prevCaretJoined = caretJoined;
-    caretJoined = false;
-    prevScannedPointer = scannedPointer;
-    scannedPointer = false;
+    prevFacts = scannedFacts;
+    scannedFacts = JoinFacts{};
     st.prevScannedNumber = st.symbol == symIdent && st.symIsNumber;
     st.prevScanned = st.symbol;
     st.symIsLong = false;

@@ -148,9 +148,11 @@ void noteLineNumberDirective(const std::string& text, int64_t line);
 // numbers in (assertions switched on, an include of %LINE%) would compile
 // differently once its lines move, so the result check refuses it.
 void refuseMovedLineNumbers();
-// The directory of the source (a file name; "" for standard input, the
-// current directory), where the files it includes are looked for.
-void setIncludeDirectory(const std::string& sourcePath);
+// Start of a run: nothing known of compiler directives yet (macros, open
+// conditional compilation, $PUSH), and the source's directory (from its
+// name; "" for standard input: the current directory) is where the files it
+// includes are looked for.
+void beginDirectiveNotes(const std::string& sourcePath);
 // Macros (macros.cpp): a directive's text after DEFINE ("LOG := //")
 // defines one. How its text ends tells whether the compiler reads it on into
 // a symbol that touches its name; a text whose last line holds "//" (or
@@ -166,19 +168,19 @@ struct MacroText {
 };
 void noteMacroDefinition(std::string_view rest);
 extern bool macrosKnown;
-// Looks the name just scanned up among the macros, once for each name;
-// scannedMacro gives what was found, or nullptr.
+// Looks the word just scanned up among the macros, once for each word (a
+// keyword is none); scannedMacro gives what was found, or nullptr.
 void lookUpScannedMacro();
 const MacroText* scannedMacro();
 inline bool isCommentMacro() {
-    const MacroText* m = macrosKnown && st.symbol == symIdent ? scannedMacro() : nullptr;
+    const MacroText* m = scannedMacro();
     return m != nullptr && m->opensComment;
 }
 // Whether the compiler reads a macro's text, ending so, on into a symbol that
 // touches its name and begins with `first`.
 bool macroTextGlues(MacroText::End end, unsigned char first);
 // Start of a run: no macro known.
-void resetCommentMacros();
+void resetMacros();
 // A name just scanned (after the "&" of a keyword used as a name from
 // cell `from` on), with assertions on or perhaps on: the first ASSERT, or
 // macro that calls it, is noted, its line's number compiled in.
