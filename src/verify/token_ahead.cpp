@@ -402,7 +402,7 @@ bool stepCommentStar(TokenScan& s, TokenQueue& out, int c) {
 void putCaretBeforeName(TokenScan& s, TokenQueue& out) {
     s.caretBeforeName = false;
     if (!lastIdentifierFollowsAValue(s)) {
-        pushToken(out, symbolHashes.of['^'], s.heldOffset, s.line, tokenSymbol);
+        pushToken(out, symbolHashes.of[caretText[0]], s.heldOffset, s.line, tokenSymbol);
         return;
     }
     TokenHash h{};
