@@ -232,6 +232,12 @@ void beginDirectiveNotes(const std::string& sourcePath) {
 }
 
 void noteLineNumberDirective(const std::string& text, int64_t line) {
+    // The directive's text is taken up to a "*": one that follows a "(" opens
+    // a comment in the text ({$define OLD := (*}), which the macro then opens.
+    if (st.curChar == '*' && !text.empty() && text.back() == '(') {
+        noteDirective(text + "*", line, includeDirectory, 0);
+        return;
+    }
     noteDirective(text, line, includeDirectory, 0);
 }
 
@@ -248,8 +254,18 @@ void noteAssertionName(int from) {
     st.lineNumberUnsure = !st.assertionsOn;
 }
 
+void noteBlockCommentMacro() {
+    const MacroText* m = scannedMacro();
+    if (m != nullptr && m->opensBlockComment && st.blockCommentMacroAt == 0)
+        st.blockCommentMacroAt = st.symLine;
+}
+
 void refuseMovedLineNumbers() {
-    if (!resultCheckOn() || st.lineNumberUsedAt == 0) return;
+    if (!resultCheckOn()) return;
+    if (st.blockCommentMacroAt != 0)
+        resultRefuse(" *** Formatting would change the program's symbols at line " +
+                     std::to_string(st.blockCommentMacroAt) + "; the result is not kept.");
+    if (st.lineNumberUsedAt == 0) return;
     std::string line = std::to_string(st.lineNumberUsedAt);
     if (st.lineNumberUnsure)
         resultRefuse(" *** Formatting would move line " + line +

@@ -164,6 +164,7 @@ struct MacroText {
         bool endsPiece; // ... ends a piece of a string constant: a quote, a "#" code, "^M"
     } end;
     bool opensComment;
+    bool opensBlockComment; // a "{" or "(*" that the text does not close
     bool callsAssert;
 };
 void noteMacroDefinition(std::string_view rest);
@@ -172,6 +173,9 @@ extern bool macrosKnown;
 // keyword is none); scannedMacro gives what was found, or nullptr.
 void lookUpScannedMacro();
 const MacroText* scannedMacro();
+// A name whose text opens a block comment that runs on into the source: the
+// first line where one is used, which the result check then refuses.
+void noteBlockCommentMacro();
 inline bool isCommentMacro() {
     const MacroText* m = scannedMacro();
     return m != nullptr && m->opensComment;
