@@ -335,8 +335,8 @@ INSTANTIATE_TEST_SUITE_P(Dialects, CommentCloser, ::testing::ValuesIn(closerCase
 
 // Where a compiler directive ends: at its first closer, except inside the
 // string the compiler reads as a message's text ($MESSAGE, after a level
-// word or none, in any letter case) and inside the strings of a
-// conditional's expression ($IF, $ELSEIF).
+// word or none, in any letter case) or as a file's name ($L, $R), and inside
+// the strings of a conditional's expression ($IF, $ELSEIF).
 struct DirectiveCloserCase {
     const char* name;
     std::string source;
@@ -361,6 +361,11 @@ const DirectiveCloserCase directiveCloserCases[] = {
     {"DefineEndsAtTheFirstBrace", "{$DEFINE A := 'x } b {'} c", {b, c}},
     {"ConditionStringsHoldABrace", "{$IF 'a}' = 'a}'} b {$ENDIF} c", {b, c}},
     {"ElseIfStringsHoldABrace", "{$ELSEIF 'a } x {' <> ''} b", {b}},
+    {"LinkedFileNameHoldsABrace", "{$L 'a } b {'} c", {c}},
+    {"ResourceNameInTheStarForm", "(*$R 'a *) b (*'*) c", {c}},
+    {"LibraryNameAfterAWordIsNot", "{$LINKLIB x 'a } b {'} c", {b, c}},
+    {"SecondNameIsNotRead", "{$R 'a' 'x } b {'} c", {b, c}},
+    {"IncludeEndsAtTheFirstBrace", "{$I 'a } b {'} c", {b, c}},
 };
 
 void PrintTo(const DirectiveCloserCase& c, std::ostream* os) {

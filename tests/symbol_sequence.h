@@ -407,21 +407,28 @@ inline void passDirectiveBlanks(Scanner& s) {
 
 // After the '$' of a directive in a "{" or "(*" comment: past the strings that
 // the compiler reads as one, whose closers are text: the text of $MESSAGE
-// (after one level word or none), and those of the expression of $IF, $ELSEIF,
-// $IFC, $ELIFC and $SETC up to its first closer (or "[") outside them.
+// (after one level word or none), a quoted name after $L, $R and the like, and
+// the strings of the expression of $IF, $ELSEIF and the like up to its first
+// closer (or "[") outside them.
 inline void passDirectiveStrings(Scanner& s) {
     std::string name = directiveWord(s);
-    if (name == "MESSAGE") {
+    static const std::set<std::string> names = {
+        "L",        "LINK",      "LINKLIB",   "LINKFRAMEWORK", "R",
+        "RESOURCE", "EXTENSION", "LIBPREFIX", "LIBSUFFIX"};
+    if (name == "MESSAGE" || names.count(name)) {
         passDirectiveBlanks(s);
-        std::string level = directiveWord(s);
-        static const std::set<std::string> levels = {"",     "WARNING", "WARN",  "NOTE",
-                                                     "HINT", "INFO",    "ERROR", "FATAL"};
-        if (!levels.count(level)) return;
-        passDirectiveBlanks(s);
+        if (name == "MESSAGE") {
+            std::string level = directiveWord(s);
+            static const std::set<std::string> levels = {"",     "WARNING", "WARN",  "NOTE",
+                                                         "HINT", "INFO",    "ERROR", "FATAL"};
+            if (!levels.count(level)) return;
+            passDirectiveBlanks(s);
+        }
         if (s.cur() == '\'') passDirectiveString(s);
         return;
     }
-    static const std::set<std::string> conditions = {"IF", "ELSEIF", "IFC", "ELIFC", "SETC"};
+    static const std::set<std::string> conditions = {"IF",   "ELSEIF",     "IFC",          "ELIFC",
+                                                     "SETC", "SETPEFLAGS", "SETPEOPTFLAGS"};
     if (!conditions.count(name)) return;
     while (!s.atEnd() && s.cur() != '*' && s.cur() != '}' && s.cur() != '[') {
         if (s.cur() == '\'')
