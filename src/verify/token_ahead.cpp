@@ -64,6 +64,27 @@ bool lastIdentifierIsReserved(const TokenScan& s) {
     return false;
 }
 
+// The words that stand after a value, never after a pointer type's caret:
+// "^" and whitespace before one of them ("if c = ^ then") is a control
+// character. Before any other name, a reserved word too ("^ string"), the
+// caret is a pointer's.
+bool lastIdentifierFollowsAValue(const TokenScan& s) {
+    static constexpr std::string_view words[] = {
+        "then", "do",  "of",  "and", "or",     "xor",   "div",    "mod",     "in", "to",
+        "else", "end", "shl", "shr", "downto", "until", "except", "finally", "is", "as"};
+    size_t n = s.identLength;
+    if (n < 2 || n > 7) return false;
+    uint64_t folded = s.identWords[0] | lowerCaseBits(n);
+    for (std::string_view w : words) {
+        if (w.size() != n) continue;
+        uint64_t v = 0;
+        for (size_t k = 0; k < n; ++k)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(w[k])) << (8 * k);
+        if (v == folded) return true;
+    }
+    return false;
+}
+
 const uint8_t caretText[] = {'^'};
 const uint8_t hashSign[] = {'#'};
 const uint8_t bomBytes[] = {0xEF, 0xBB, 0xBF};
@@ -322,8 +343,9 @@ bool stepCaretBlank(TokenScan& s, TokenQueue& out, int c, int64_t at) {
         return true;
     }
     if (c >= 0 && isNameChar(c) && !isDecimal(c)) {
-        // The name tells: a reserved word ("if c = ^ then") leaves the caret
-        // a control character, any other name ("^ Integer") makes it a pointer's.
+        // The name tells: a word that follows a value ("if c = ^ then") leaves
+        // the caret a control character, any other name ("^ Integer",
+        // "^ string") makes it a pointer's.
         s.heldOffset = s.tokenStart;
         s.caretBeforeName = true;
         beginWordAt(s, static_cast<uint8_t>(c), at);
@@ -379,8 +401,8 @@ bool stepCommentStar(TokenScan& s, TokenQueue& out, int c) {
 
 void putCaretBeforeName(TokenScan& s, TokenQueue& out) {
     s.caretBeforeName = false;
-    if (!lastIdentifierIsReserved(s)) {
-        pushToken(out, symbolHashes.of['^'], s.heldOffset, s.line, tokenSymbol);
+    if (!lastIdentifierFollowsAValue(s)) {
+        pushToken(out, symbolHashes.of[caretText[0]], s.heldOffset, s.line, tokenSymbol);
         return;
     }
     TokenHash h{};
