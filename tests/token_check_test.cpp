@@ -304,21 +304,22 @@ TEST(TokenCheckNesting, ANestedCommentMustEndWhereTheOtherReadingIsInCode) {
 }
 
 TEST(TokenCheckNesting, IsWatchedAcrossPiecesFedOneByteAtATime) {
-    const std::string text = "x;\n{ a { b } '} s := 'x'; {'}\ny";
-    for (bool sourceFirst : {true, false}) {
-        TokenCheck c;
-        checkStart(c);
-        auto feed = [&](bool source) {
-            for (char ch : text) {
-                const auto* b = reinterpret_cast<const unsigned char*>(&ch);
-                source ? checkSource(c, b, 1) : checkResult(c, b, 1);
-            }
-        };
-        feed(sourceFirst);
-        feed(!sourceFirst);
-        EXPECT_FALSE(checkEnd(c));
-        EXPECT_EQ(checkPartingLine(c), 2);
-    }
+    for (const std::string text :
+         {"x;\n{ a { b } '} s := 'x'; {'}\ny", "x;\n(* a (* b *) '*) s := 'x'; (*'*)\ny"})
+        for (bool sourceFirst : {true, false}) {
+            TokenCheck c;
+            checkStart(c);
+            auto feed = [&](bool source) {
+                for (char ch : text) {
+                    const auto* b = reinterpret_cast<const unsigned char*>(&ch);
+                    source ? checkSource(c, b, 1) : checkResult(c, b, 1);
+                }
+            };
+            feed(sourceFirst);
+            feed(!sourceFirst);
+            EXPECT_FALSE(checkEnd(c));
+            EXPECT_EQ(checkPartingLine(c), 2);
+        }
 }
 
 // ------------------------------------------------ streaming and announcements

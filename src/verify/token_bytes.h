@@ -119,14 +119,13 @@ enum : uint8_t { digitDecimal = 1, digitHex = 2, digitOctal = 4, digitBinary = 8
 enum : uint8_t { quoteStopSingle = 1, quoteStopDouble = 2, quoteStopLine = 4 };
 
 enum : uint8_t {
-    commentBlank = 1,       // blank, tabulator
-    commentLineEnd = 2,     // CR, LF
-    commentSkip = 4,        // other control characters
-    commentTextEnd = 8,     // 26
-    commentBrace = 16,      // }
-    commentStar = 32,       // *
-    commentOpenBrace = 64,  // {: nests where the compiler nests brace comments
-    commentOpenParen = 128, // (: may begin a "(*" that nests in a "(*" comment
+    commentBlank = 1,      // blank, tabulator
+    commentLineEnd = 2,    // CR, LF
+    commentSkip = 4,       // other control characters
+    commentTextEnd = 8,    // 26
+    commentBrace = 16,     // }
+    commentStar = 32,      // *
+    commentOpenBrace = 64, // {: nests where the compiler nests brace comments
 };
 
 struct ByteTables {
@@ -189,8 +188,6 @@ constexpr ByteTables buildByteTables() {
             k = commentStar;
         else if (c == '{')
             k = commentOpenBrace;
-        else if (c == '(')
-            k = commentOpenParen;
         t.commentClass[c] = k;
     }
     return t;

@@ -191,7 +191,7 @@ void watchNesting(TokenCheck& c, const unsigned char* data, size_t n, int64_t pa
     if (!c.nest.active) {
         if (c.source.nestedFrom < 0) return;
         from = data + (c.source.nestedFrom - partStart);
-        nestStart(c.nest, *from == '{', c.source.nestedLine);
+        nestStart(c.nest, *from == '{', c.source.nestedLine); // else at the "*" of "(*"
     }
     int64_t line = nestRead(c.nest, from, data + n);
     if (line > 0 && !c.failed) fail(c, line);

@@ -53,9 +53,10 @@ bool readByte(CommentReading& r, uint8_t b, bool counts) {
 
 void nestStart(NestWatch& w, bool brace, int64_t line) {
     uint8_t state = brace ? readBrace : readParen;
+    uint8_t last = brace ? 0 : '('; // a "(*" is met at its "*"
     w.active = true;
-    w.single = CommentReading{state, 0, 1};
-    w.nested = CommentReading{state, 0, 1};
+    w.single = CommentReading{state, last, 1};
+    w.nested = CommentReading{state, last, 1};
     w.line = line;
 }
 

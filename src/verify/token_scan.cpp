@@ -156,7 +156,7 @@ void flushCommentBlank(TokenScan& s) {
 // single blanks between such bytes, which stand for themselves.
 const uint8_t* plainCommentEnd(const Piece& piece, const uint8_t* q, uint8_t stops) {
     uint8_t closer = (stops & commentBrace) ? '}' : (stops & commentStar) ? '*' : 0;
-    uint8_t opener = (stops & commentOpenBrace) ? '{' : (stops & commentOpenParen) ? '(' : 0;
+    uint8_t opener = (stops & commentOpenBrace) ? '{' : 0;
     auto plain = [stops](uint8_t b) { return (commentClass(b) & stops) == 0; };
     for (;;) {
         for (; piece.end - q >= 8; q += 8) {
@@ -184,11 +184,10 @@ const uint8_t* plainCommentEnd(const Piece& piece, const uint8_t* q, uint8_t sto
     }
 }
 
-// A "{" inside a "{" comment, or a "(" inside a "(*" comment that a "*" follows
-// (or may follow, in the next piece): where the compiler nests comments, it
-// counts that opener, and the comment ends later than it does here.
+// A "{" inside a "{" comment, or the "*" of a "(*" inside a "(*" comment, at q:
+// where the compiler nests comments, it counts that opener, and the comment
+// ends later than it does here.
 void noteInnerOpener(TokenScan& s, const Piece& piece, const uint8_t* q) {
-    if (*q == '(' && piece.end - q >= 2 && q[1] != '*') return;
     s.innerOpener = true;
     if (s.nestedFrom < 0) {
         s.nestedFrom = offsetAt(piece, q);
@@ -230,7 +229,7 @@ const uint8_t* continueComment(TokenScan& s, TokenQueue& out, const Piece& piece
         } else if (k & commentTextEnd) {
             putComment(s, out);
             return q;
-        } else if (k & (commentOpenBrace | commentOpenParen)) {
+        } else if (k & commentOpenBrace) {
             flushCommentBlank(s);
             hashByte(s.hash, *q);
             noteInnerOpener(s, piece, q);
@@ -241,6 +240,7 @@ const uint8_t* continueComment(TokenScan& s, TokenQueue& out, const Piece& piece
                 putComment(s, out);
                 return p;
             }
+            if (s.state == inParen && byteBefore(s, piece, q) == '(') noteInnerOpener(s, piece, q);
             s.state = s.state == inParen ? inParenStar : inAngleStar;
             return p;
         }

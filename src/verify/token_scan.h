@@ -85,14 +85,13 @@ inline uint8_t commentStopsFor(uint8_t state) {
     constexpr uint8_t always = commentBlank | commentLineEnd | commentSkip | commentTextEnd;
     if (state == inBrace) return always | commentBrace | commentOpenBrace;
     if (state == inLineComment) return always;
-    if (state == inParen) return always | commentStar | commentOpenParen;
     return always | commentStar;
 }
 
 // ------------------------------------------------------------ nesting
 
 // The watch begins at an inner opener ("{" in a brace comment when brace, else
-// the "(" of a "(*" in one), on the given line.
+// the "*" of a "(*" in one), on the given line.
 void nestStart(NestWatch& w, bool brace, int64_t line);
 // Reads the source bytes [p, end) both ways: the line where a nested comment
 // ends while the single-level reading is not in code, else 0.
