@@ -304,7 +304,7 @@ TEST(TokenCheckNesting, ANestedCommentMustEndWhereTheOtherReadingIsInCode) {
 }
 
 TEST(TokenCheckNesting, IsWatchedAcrossPiecesFedOneByteAtATime) {
-    for (const std::string text :
+    for (std::string_view text :
          {"x;\n{ a { b } '} s := 'x'; {'}\ny", "x;\n(* a (* b *) '*) s := 'x'; (*'*)\ny"})
         for (bool sourceFirst : {true, false}) {
             TokenCheck c;
