@@ -307,4 +307,31 @@ TEST_F(ProjectTree, AWorkerThatDiesCostsOnlyItsFile) {
     EXPECT_EQ(child::temporaryFiles(root / "proj").size(), 0u);
 }
 
+// Started with a standard stream closed (2>&-), the run still formats every
+// file: the socket of a worker must not take the closed stream's number, or
+// the messages meant for it (here, for the refused fragments) would go to the
+// worker as jobs.
+TEST_F(ProjectTree, AClosedStandardStreamChangesNothing) {
+    for (const char* closing : {"2>&-", ">&-", "<&-"}) {
+        SCOPED_TRACE(closing);
+        fs::path many = root / "many";
+        fs::remove_all(many);
+        fs::create_directory(many);
+        for (int i = 0; i < 30; ++i) {
+            child::writeFile(many / ("m" + std::to_string(i) + ".pas"), mainSource);
+            child::writeFile(many / ("f" + std::to_string(i) + ".inc"), fragment);
+        }
+        child::Setup setup;
+        setup.program = "/bin/sh";
+        setup.args = {"-c", std::string("exec \"$0\" -i -j 2 many ") + closing, PASINDENT_BINARY};
+        setup.dir = root.string();
+        child::End end = child::run(setup);
+        EXPECT_EQ(end.code, 1);
+        for (int i = 0; i < 30; ++i) {
+            EXPECT_EQ(text("many/m" + std::to_string(i) + ".pas"), mainFormatted) << i;
+            EXPECT_EQ(text("many/f" + std::to_string(i) + ".inc"), fragment) << i;
+        }
+    }
+}
+
 } // namespace

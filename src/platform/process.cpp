@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +89,17 @@ bool stdoutIsTerminal() {
 }
 bool stdinIsTerminal() {
     return memoryStreams == nullptr && isatty(0) != 0;
+}
+
+// Descriptors are handed out lowest first: opening /dev/null while 0, 1 or 2
+// is free fills it. Where even that fails, the number stays free and the
+// messages meant for it are lost, as they would be anyway.
+void platformOpenStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) close(opened);
+    }
 }
 
 const std::vector<std::string>& processArguments() {
