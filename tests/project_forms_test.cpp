@@ -334,4 +334,67 @@ TEST_F(ProjectTree, AClosedStandardStreamChangesNothing) {
     }
 }
 
+// Makes the directories of `depth` levels of `segment` below top, one at a
+// time, so that the path may grow longer than the system takes whole.
+void makeDeepDirectories(const fs::path& top, const std::string& segment, int depth) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        mkdirat(fd, segment.c_str(), 0755);
+        int next = openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    if (fd >= 0) close(fd);
+}
+
+// Moves the lower half of such a tree up beside top, so that both halves can
+// be removed by name.
+void halveDeepDirectories(const fs::path& top, const std::string& segment, int depth) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth / 2 && fd >= 0; ++i) {
+        int next = openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    if (fd < 0) return;
+    renameat(fd, segment.c_str(), AT_FDCWD, (top.string() + "-lower").c_str());
+    close(fd);
+}
+
+// An entry that the walk lists but cannot look at may be a file to format:
+// it is reported with the reason and counts as refused, never passed over.
+TEST_F(ProjectTree, EntriesThatCannotBeLookedAtAreReported) {
+    fs::create_directory(root / "locked");
+    child::writeFile(root / "locked/a.pas", mainSource);
+    lchown((root / "locked").c_str(), child::nobodyId, child::nobodyId);
+    chmod((root / "locked").c_str(), 0444); // listed, not searched
+    const std::string segment(200, 'd');
+    fs::create_directory(root / "deep");
+    makeDeepDirectories(root / "deep", segment, 21);
+    std::string tooLong = "deep";
+    for (int i = 0; i < 21; ++i) tooLong += "/" + segment;
+
+    struct Case {
+        const char* path;
+        std::string problem;
+        bool needsAnotherUser;
+    };
+    const Case cases[] = {
+        {"locked", "pasindent: locked/a.pas: Permission denied\n", true},
+        {"deep", "pasindent: " + tooLong + ": File name too long\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.needsAnotherUser && geteuid() != 0) continue;
+        for (const char* form : {"--check", "-i"}) {
+            Outcome o = run({form, c.path});
+            EXPECT_EQ(o.end.code, 3);
+            EXPECT_EQ(o.err, c.problem + "0 formatted, 0" +
+                                 (form[1] == 'i' ? " changed" : " would change") + ", 1 refused\n");
+        }
+    }
+    chmod((root / "locked").c_str(), 0755);
+    halveDeepDirectories(root / "deep", segment, 21);
+}
+
 } // namespace
