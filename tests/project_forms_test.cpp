@@ -397,4 +397,37 @@ TEST_F(ProjectTree, EntriesThatCannotBeLookedAtAreReported) {
     halveDeepDirectories(root / "deep", segment, 21);
 }
 
+// The parent alone is told to end (kill PID, not the process group): it ends
+// its workers and waits for them, so that no file is replaced once the
+// command has ended, and then ends by the signal.
+TEST_F(ProjectTree, ASignalToTheParentEndsItsWorkersToo) {
+    fs::remove(root / "proj/lib/secret.pas");
+    std::string bigSource = "program big;\nbegin\n";
+    for (int i = 0; i < 500000; ++i) bigSource += "counter := counter + 1;\n";
+    bigSource += "counter := 0\nend.\n";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        for (const char* name : {"proj/a-big.pas", "proj/b-big.pas"})
+            child::writeFile(root / name, bigSource);
+        child::Setup setup;
+        setup.args = {"-i", "-j", "2", "proj"};
+        setup.dir = root.string();
+        child::Child c = child::spawn(setup);
+        pid_t worker = 0;
+        for (int i = 0; i < 2000 && worker == 0; ++i) {
+            worker = childOf(c.pid);
+            if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(worker, 0);
+        kill(c.pid, sig);
+        child::End end = child::wait(c.pid);
+        EXPECT_EQ(end.signal, sig);
+        EXPECT_NE(kill(worker, 0), 0) << "a worker outlived its parent";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(child::readFile(root / "proj/a-big.pas"), bigSource);
+        EXPECT_EQ(child::readFile(root / "proj/b-big.pas"), bigSource);
+        EXPECT_EQ(child::temporaryFiles(root / "proj").size(), 0u);
+    }
+}
+
 } // namespace

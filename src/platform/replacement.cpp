@@ -17,6 +17,22 @@
 #include "platform/platform.h"
 #include "platform/run.h"
 
+const int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
+                             SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+const size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
+
+sigset_t holdSignals() {
+    sigset_t held, old;
+    sigemptyset(&held);
+    for (int sig : endingSignals) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &old);
+    return old;
+}
+
+void releaseSignals(const sigset_t& old) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 namespace {
 
 constexpr int linkHopsMax = 40; // as the system's own limit for a path
@@ -34,18 +50,13 @@ struct KeptAttributes {
 };
 KeptAttributes kept;
 
-// The asynchronous signals that end a process by default.
-constexpr int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
-
 void removeTempOnSignal(int sig) {
     if (tempPathSet) unlink(tempPath);
     signal(sig, SIG_DFL);
     raise(sig); // delivered, with its default action, when the handler returns
 }
 
-constexpr size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
-struct sigaction oldActions[endingSignalCount];
+struct sigaction oldActions[sizeof endingSignals / sizeof endingSignals[0]];
 bool watching = false;
 
 void watchSignals() {
@@ -53,23 +64,13 @@ void watchSignals() {
     struct sigaction action {};
     action.sa_handler = removeTempOnSignal;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < endingSignalCount; ++i)
+    for (size_t i = 0; i < endingSignalCount; ++i) {
         sigaction(endingSignals[i], &action, &oldActions[i]);
+        // A signal the process was told to ignore (nohup) stays ignored.
+        if (oldActions[i].sa_handler == SIG_IGN)
+            sigaction(endingSignals[i], &oldActions[i], nullptr);
+    }
     watching = true;
-}
-
-// Holds the ending signals back while the temporary file comes and goes, so
-// that the handler never sees a half-made name or a name already renamed.
-sigset_t holdSignals() {
-    sigset_t held, old;
-    sigemptyset(&held);
-    for (int sig : endingSignals) sigaddset(&held, sig);
-    pthread_sigmask(SIG_BLOCK, &held, &old);
-    return old;
-}
-
-void releaseSignals(const sigset_t& old) {
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -167,6 +168,11 @@ int temporarySettle(int fd, const std::string& target) {
     if (close(fd) != 0 && err == 0) err = errno;
     if (err != 0) return err;
     sigset_t old = holdSignals();
+    // A worker whose parent has ended was not waited for: it replaces nothing.
+    if (workerOrphaned()) {
+        temporaryDiscard();
+        _exit(statusFileError);
+    }
     if (rename(tempPath, target.c_str()) == 0)
         tempPathSet = 0;
     else

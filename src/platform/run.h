@@ -1,6 +1,7 @@
 // Internal to the platform layer: the state of the run in progress.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <sys/stat.h>
@@ -32,6 +33,19 @@ int temporarySettle(int fd, const std::string& target);
 void temporaryDiscard();
 // Puts back the signal actions that temporaryCreate took over.
 void temporaryUnwatchSignals();
+
+// The asynchronous signals that end a process by default.
+extern const int endingSignals[];
+extern const size_t endingSignalCount;
+// Holds the ending signals back while a file or a process comes and goes, so
+// that their handlers never see it half made (the temporary file's name, a
+// worker not yet known); releaseSignals puts back the mask it returned.
+sigset_t holdSignals();
+void releaseSignals(const sigset_t& old);
+
+// True in a worker process whose parent has gone: what it formatted is no
+// longer asked for, and no file may be replaced any more.
+bool workerOrphaned();
 
 // ------------------------------------------------ the result check's feed
 
