@@ -366,4 +366,53 @@ TEST(FileFaults, LongNamesAreUsedWhole) {
     }
 }
 
+// ------------------------------------------------------------ standard output as a file
+
+// Standard output redirected to a regular file, by the shell's command line
+// in `script` ("$0" is the program, a.pas the source, log a file that holds
+// "old\n"): a RESULT that names it (/dev/stdout) is written to as it stands,
+// never replaced; standard output appended to the source itself is refused,
+// as the result would be read back as source for ever; the source named as
+// the result is still formatted in place.
+TEST(FileFaults, StandardOutputThatIsARegularFile) {
+    const std::string source = "program a;\nbegin\nwriteln(1);\nend.\n";
+    const std::string formatted = "\nprogram a;\n\nbegin\n   writeln(1);\nend (*a*).\n";
+    const std::string refused = ": input file is output file\n";
+    struct Case {
+        const char* script;
+        int status;
+        std::string errors;
+        std::string log;    // log afterwards
+        std::string source; // a.pas afterwards
+    } cases[] = {
+        {"\"$0\" a.pas /dev/stdout >> log", 0, "", "old\n" + formatted, source},
+        {"\"$0\" a.pas /dev/fd/1 >> log", 0, "", "old\n" + formatted, source},
+        {"\"$0\" a.pas log >> log", 0, "", "old\n" + formatted, source},
+        {"{ echo header; \"$0\" a.pas /dev/stdout; echo footer; } > log", 0, "",
+         "header\n" + formatted + "footer\n", source},
+        {"\"$0\" a.pas >> a.pas", 3, "pasindent: a.pas" + refused, "old\n", source},
+        {"\"$0\" - < a.pas >> a.pas", 3, "pasindent: standard input" + refused, "old\n", source},
+        {"\"$0\" a.pas /dev/stdout >> a.pas", 0, "", "old\n", formatted},
+        {"\"$0\" a.pas a.pas >> a.pas", 0, "", "old\n", formatted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        child::TempDir dir;
+        child::writeFile(dir.path() / "a.pas", source);
+        child::writeFile(dir.path() / "log", "old\n");
+        child::Setup setup;
+        setup.program = "/bin/sh";
+        setup.args = {"-c", c.script, PASINDENT_BINARY};
+        setup.dir = dir.path().string();
+        setup.stderrPath = (dir.path() / ".stderr").string();
+        child::End end = child::run(setup);
+        EXPECT_EQ(end.code, c.status);
+        EXPECT_EQ(child::readFile(setup.stderrPath), c.errors);
+        EXPECT_EQ(child::readFile(dir.path() / "log"), c.log);
+        EXPECT_EQ(child::readFile(dir.path() / "a.pas"), c.source);
+        fs::remove(setup.stderrPath);
+        EXPECT_EQ(filerun::entriesOf(dir.path()), (std::vector<std::string>{"a.pas", "log"}));
+    }
+}
+
 } // namespace

@@ -265,14 +265,36 @@ bool sourceIsFile(const std::string& otherName) {
 
 // ------------------------------------------------------------------ result
 
+// True when the descriptor is the regular file the source is read from.
+static bool isTheSourceFile(int fd) {
+    struct stat info {};
+    return source.known && source.isRegular && fstat(fd, &info) == 0 && info.st_dev == source.dev &&
+           info.st_ino == source.ino;
+}
+
+// True when standard output is the file stat described (RESULT /dev/stdout,
+// or the file the shell redirected it to).
+static bool isStandardOutput(const struct stat& file) {
+    struct stat info {};
+    return runMemory() == nullptr && fstat(1, &info) == 0 && info.st_dev == file.st_dev &&
+           info.st_ino == file.st_ino;
+}
+
+// The result goes to standard output. Standard output appended to the very
+// file being read would feed the result back into the source for ever: the
+// run is refused, as nothing can be written there safely.
+static void resultToStandardOutput() {
+    result.isMemory = runMemory() != nullptr;
+    result.fd = 1;
+    if (result.isMemory || !isTheSourceFile(1)) return;
+    consoleErr("pasindent: " + source.name + ": input file is output file\n");
+    endRun(statusFileError);
+}
+
 void resultOpen(const std::string& name) {
     result = ResultFile{};
     restartResultBuffer();
-    if (name.empty() || name == "-") {
-        result.isMemory = runMemory() != nullptr;
-        result.fd = 1;
-        return;
-    }
+    if (name.empty() || name == "-") return resultToStandardOutput();
     result.name = name;
     result.isNamed = true;
     result.sameAsSource = sourceIsFile(name);
@@ -285,6 +307,13 @@ void resultOpen(const std::string& name) {
             result.fd = open(result.target.c_str(), O_WRONLY | O_CLOEXEC);
             if (result.fd < 0) fileError(name, errno);
             return;
+        }
+        // Standard output named as a file: written to as it stands, for what
+        // the shell put there before and appends after must stay. The source
+        // named as the result is still replaced in place.
+        if (!result.sameAsSource && isStandardOutput(info)) {
+            result.isNamed = false;
+            return resultToStandardOutput();
         }
         if (access(result.target.c_str(), W_OK) != 0) fileError(name, errno);
         openTemporary(&info);
