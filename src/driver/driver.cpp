@@ -97,11 +97,13 @@ void finishText(bool reachedEnd) {
     flushRing();
 }
 
-// A UTF-8 byte order mark is passed over and begins the result; text with a
-// UTF-16 or UTF-32 mark is refused, nothing written.
+// A UTF-8 byte order mark is passed over and begins the result; UTF-16 or
+// UTF-32 text is refused, nothing written, with the file's name also where
+// it came on standard input (--stdin-name, a file of a project form).
 void takeByteOrderMark() {
     if (const char* wide = wideTextName()) {
-        consoleErr("pasindent: " + sourceName() + ": " + wide +
+        const std::string& name = runOptions.stdinNameGiven ? runOptions.stdinName : sourceName();
+        consoleErr("pasindent: " + name + ": " + wide +
                    " text is not supported; convert it to UTF-8\n");
         endRun(statusFileError);
     }
