@@ -415,4 +415,42 @@ TEST(FileFaults, StandardOutputThatIsARegularFile) {
     }
 }
 
+// ------------------------------------------------------------ a file saved meanwhile
+
+// True once the process holds the file open.
+bool holdsOpen(pid_t pid, const fs::path& file) {
+    std::error_code ec;
+    for (const fs::directory_entry& e :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code gone;
+        if (fs::read_symlink(e.path(), gone) == file) return true;
+    }
+    return false;
+}
+
+// An editor saves the source anew while it is formatted in place: its text
+// stays, the formatted old text is dropped with one line and status 3.
+TEST(FileFaults, ASourceSavedWhileItIsFormattedInPlaceKeepsTheNewText) {
+    child::TempDir dir;
+    const fs::path file = dir.path() / "big.pas";
+    child::writeFile(file, programOf(1000000));
+    const std::string saved = "program saved;\nbegin\nend.\n";
+    child::writeFile(dir.path() / "new", saved);
+    child::Setup setup;
+    setup.args = {"big.pas", "big.pas"};
+    setup.dir = dir.path().string();
+    setup.stderrPath = (dir.path() / ".stderr").string();
+    child::Child c = child::spawn(setup);
+    ASSERT_GT(c.pid, 0);
+    for (int i = 0; i < 20000 && !holdsOpen(c.pid, file); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    fs::rename(dir.path() / "new", file);
+    child::End end = child::wait(c.pid);
+    EXPECT_EQ(end.code, 3);
+    EXPECT_EQ(child::readFile(setup.stderrPath),
+              "pasindent: big.pas: the file changed while it was formatted; it is left as it is\n");
+    EXPECT_EQ(child::readFile(file), saved);
+    EXPECT_EQ(child::temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
 } // namespace

@@ -33,6 +33,7 @@ struct SourceFile {
     bool known = false;     // dev/ino below are valid
     dev_t dev = 0;
     ino_t ino = 0;
+    FileStamp stamp; // what the file was when it was opened
     std::string name;
 };
 SourceFile source;
@@ -46,6 +47,7 @@ struct ResultFile {
     std::string name;   // as typed
     std::string target; // the file renamed over (links resolved)
     std::string lineEnd = "\n";
+    FileStamp expected; // replaced only while the file is still this one
 };
 ResultFile result;
 
@@ -98,13 +100,17 @@ bool commitResult() {
     if (!result.replaced) return closeDirectResult();
     int fd = result.fd;
     result.fd = -1;
-    int err = temporarySettle(fd, result.target);
+    int err = temporarySettle(fd, result.target, &result.expected);
     if (err == 0) {
         result.replaced = false;
         return true;
     }
     discardTemporary();
-    reportFileError(result.name, err);
+    if (err == fileChangedMeanwhile)
+        consoleErr("pasindent: " + result.name +
+                   ": the file changed while it was formatted; it is left as it is\n");
+    else
+        reportFileError(result.name, err);
     return false;
 }
 
@@ -168,6 +174,7 @@ void sourceOpen(const std::string& name) {
         source.known = true;
         source.dev = info.st_dev;
         source.ino = info.st_ino;
+        if (source.isRegular) source.stamp = stampOf(source.fd);
     }
 }
 
@@ -298,6 +305,7 @@ void resultOpen(const std::string& name) {
     result.name = name;
     result.isNamed = true;
     result.sameAsSource = sourceIsFile(name);
+    if (result.sameAsSource) result.expected = source.stamp;
     int linkError = 0;
     result.target = replacementTarget(name, linkError);
     if (linkError != 0) fileError(name, linkError);
@@ -322,6 +330,10 @@ void resultOpen(const std::string& name) {
     } else {
         fileError(name, errno);
     }
+}
+
+void resultExpectUnchanged(const FileStamp& stamp) {
+    result.expected = stamp;
 }
 
 void resultSetLineEnd(bool lineFeedOnly) {

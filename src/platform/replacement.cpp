@@ -163,7 +163,33 @@ int temporaryCreate(const std::string& target, const struct stat* existing) {
     return fd;
 }
 
-int temporarySettle(int fd, const std::string& target) {
+// The stamp of what stat tells.
+static FileStamp stampFrom(const struct stat& info) {
+    return FileStamp{true,
+                     static_cast<uint64_t>(info.st_dev),
+                     static_cast<uint64_t>(info.st_ino),
+                     static_cast<int64_t>(info.st_size),
+                     static_cast<int64_t>(info.st_mtim.tv_sec),
+                     static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+FileStamp stampOf(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return FileStamp{};
+    return stampFrom(info);
+}
+
+// True while the path names the file the stamp describes, as it was.
+static bool stillAsStamped(const std::string& path, const FileStamp& expected) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    FileStamp now = stampFrom(info);
+    return now.device == expected.device && now.inode == expected.inode &&
+           now.size == expected.size && now.modifiedSeconds == expected.modifiedSeconds &&
+           now.modifiedNanoseconds == expected.modifiedNanoseconds;
+}
+
+int temporarySettle(int fd, const std::string& target, const FileStamp* expected) {
     int err = keepAttributes(fd);
     if (close(fd) != 0 && err == 0) err = errno;
     if (err != 0) return err;
@@ -173,7 +199,11 @@ int temporarySettle(int fd, const std::string& target) {
         temporaryDiscard();
         _exit(statusFileError);
     }
-    if (rename(tempPath, target.c_str()) == 0)
+    // Another program saved the file, or removed it, while it was formatted:
+    // its text wins over a result made from the text before.
+    if (expected != nullptr && expected->known && !stillAsStamped(target, *expected))
+        err = fileChangedMeanwhile;
+    else if (rename(tempPath, target.c_str()) == 0)
         tempPathSet = 0;
     else
         err = errno;

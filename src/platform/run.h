@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 
 MemoryStreams* runMemory();
 // Writes all of the bytes to fd, again after an interruption; returns 0 or the
@@ -27,8 +28,15 @@ std::string replacementTarget(const std::string& name, int& errnoValue);
 int temporaryCreate(const std::string& target, const struct stat* existing);
 // After the last write: the replaced file's owner, group and mode, the close,
 // the rename over `target`. Returns 0, or the error number of the step that
-// failed; the temporary file is then still there for temporaryDiscard.
-int temporarySettle(int fd, const std::string& target);
+// failed, or fileChangedMeanwhile when `expected` (if given) no longer
+// describes the file at `target`; the temporary file is then still there for
+// temporaryDiscard.
+int temporarySettle(int fd, const std::string& target, const FileStamp* expected);
+constexpr int fileChangedMeanwhile = -1;
+// What the file was that is open on fd.
+FileStamp stampOf(int fd);
+// The result of this run replaces the file only while it is what the stamp says.
+void resultExpectUnchanged(const FileStamp& stamp);
 // Removes the temporary file, if one is there.
 void temporaryDiscard();
 // Puts back the signal actions that temporaryCreate took over.
