@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,18 @@ int32_t nestingLimitFor(size_t stackRoom) {
     return levels < size_t{nestingLimitFull} ? static_cast<int32_t>(levels) : nestingLimitFull;
 }
 
+// Memory ran out (a large source under a limit on memory): one line, and the
+// run fails as a file that cannot be read would, nothing written. What was
+// held is freed by now, so the line itself finds room.
+void reportOutOfMemory(const std::string& name) {
+    try {
+        consoleErr("pasindent: " + (name.empty() ? std::string() : name + ": ") +
+                   "out of memory\n");
+    } catch (const std::bad_alloc&) {
+        consoleErr("pasindent: out of memory\n");
+    }
+}
+
 void runOnThread(void* arg) {
     RunResult* result = static_cast<RunResult*>(arg);
     nestingLimit = nestingLimitFor(stackRoomHere());
@@ -227,6 +240,10 @@ void runOnThread(void* arg) {
     } catch (const RunEnd& end) {
         result->status = end.status;
         result->messageLine = end.messageLine;
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(runOptions.stdinNameGiven ? runOptions.stdinName : sourceName());
+        result->status = statusFileError;
+        result->messageLine = nullptr;
     }
     result->status = platformFinishRun(result->status, result->messageLine);
 }
@@ -282,7 +299,18 @@ int runPasindent(const std::vector<std::string>& args, MemoryStreams* memory,
                  const std::string& programPath) {
     std::vector<std::string> classic = args;
     takeLongOptions(classic);
-    if (runOptions.stdinNameGiven && runOptions.error.empty())
-        return runHeldBack(classic, memory, programPath);
+    if (runOptions.stdinNameGiven && runOptions.error.empty()) {
+        try {
+            return runHeldBack(classic, memory, programPath);
+        } catch (const std::bad_alloc&) {
+            if (memory == nullptr) {
+                reportOutOfMemory(runOptions.stdinName);
+            } else {
+                memory->output.clear();
+                memory->errors += "pasindent: " + runOptions.stdinName + ": out of memory\n";
+            }
+            return statusFileError;
+        }
+    }
     return runOnce(classic, memory, programPath).status;
 }
