@@ -51,6 +51,12 @@ std::string withoutMarks(std::string_view marked) {
     return text;
 }
 
+// A source and a result.
+struct Pair {
+    const char* source;
+    const char* result;
+};
+
 // Each entry is a text with "|" between its tokens.
 void expectTokens(const std::vector<const char*>& marked) {
     for (const char* m : marked) EXPECT_EQ(tokenBoundaries(withoutMarks(m)), m);
@@ -81,8 +87,44 @@ TEST(TokenCheckTokens, ACaretIsAPointerOrBeginsAControlCharacter) {
                   // after a symbol or a reserved word, a caret and one byte are a character
                   ":=|^M", "^M^J", "of|^M", "OF|^M", "(|^M|)", "end|^M", "ofx|^|M",
                   "resourcestring|^M", "resourcestrings|^|M", "abcdefghijklmnopq|^|M",
-                  // ... unless two name characters follow, or whitespace or the end
-                  "(|^|Integer", ":=|^", "x|:=|^|12"});
+                  // ... unless two name characters follow, or the end
+                  "(|^|Integer", ":=|^",
+                  // a blank after a caret before digits is a control character
+                  "x|:=|^12"});
+}
+
+// The compiler takes any byte after a caret that begins a control character,
+// whitespace too ("^" and a line end is ^J): a caret before whitespace keeps
+// that byte, unless a name other than a reserved word follows, which makes it
+// a pointer's caret ("^ Integer").
+TEST(TokenCheckTokens, ACaretBeforeWhitespaceKeepsItsByte) {
+    const Pair same[] = {
+        {"P = ^ Integer;", "P = ^Integer;"},
+        {"P = ^\nInteger;", "P = ^ Integer;"},
+        {"c := ^ ;", "c := ^ ;"},
+        {"c := ^\r\n;", "c := ^\r\n;"},
+        {"x := p^ ;", "x := p^;"},
+        {"if c = ^ then", "if c = ^ then"},
+    };
+    for (const Pair& p : same) EXPECT_TRUE(agree(p.source, p.result)) << p.source;
+    const Pair changed[] = {
+        {"c := ^\t;", "c := ^ ;"},         {"c := ^\n;", "c := ^ ;"},
+        {"c := ^ + 'x'", "c := ^\n+ 'x'"}, {"if c = ^ then", "if c = ^\nthen"},
+        {"c := ^ ;", "c := ^;"},           {"x := ^ 12", "x := ^12"},
+    };
+    for (const Pair& p : changed) EXPECT_FALSE(agree(p.source, p.result)) << p.source;
+    EXPECT_EQ(partingLine("a;\nc := ^\n;\nb", "a;\nc := ^ ;\nb"), 2);
+    EXPECT_EQ(partingLine("c := ^\n;\nx", "c := ^\n;\ny"), 3); // the line end is counted
+}
+
+// A NUL in code is no blank: the compiler reads the byte after one that
+// follows a name as part of the name.
+TEST(TokenCheckTokens, ANulInCodeIsNoBlank) {
+    const std::string nul(1, '\0');
+    EXPECT_FALSE(agree("writeln(a" + nul + "*-b)", "writeln(a * - b)"));
+    EXPECT_FALSE(agree("a;" + nul + "b", "a; b"));
+    EXPECT_TRUE(agree("a;" + nul + "b", "a;" + nul + "b"));
+    EXPECT_TRUE(agree("{ a" + nul + "b }", "{ ab }")); // in a comment it does not count
 }
 
 // Every word after which a caret begins a control character, in three letter
@@ -130,11 +172,6 @@ TEST(TokenCheckTokens, CommentsRunToTheirCloser) {
 }
 
 // ------------------------------------------------ changes that keep the tokens
-
-struct Pair {
-    const char* source;
-    const char* result;
-};
 
 const Pair agreeing[] = {
     {"a:=b;", "a := b ;"},
@@ -232,11 +269,56 @@ const Pair namedDisagreeing[] = {
     {"end (*c*).", "end (*c*) (*q*)."},      // after a comment, not after END
     {"&end x", "&end (*q*) x"},              // a name, not END
     {"end (*c*) x", "end x"},                // the source's comment is missing
+    {"end;", "end (*$A1*);"},                // a compiler directive
+    {"end;", "end (*'(*'*);"},               // one that nests where comments nest
 };
 
 TEST(TokenCheckNameComments, AreAddedOnlyAfterEndAndBegin) {
     for (const Pair& p : namedAgreeing) EXPECT_TRUE(agree(p.source, p.result)) << p.result;
     for (const Pair& p : namedDisagreeing) EXPECT_FALSE(agree(p.source, p.result)) << p.result;
+}
+
+// ------------------------------------------------ comments that nest
+
+// Where the compiler nests comments, "{ a { b } c }" is one comment, read here
+// as "{ a { b }", then code. A nested comment must end where the other reading
+// is in code (or in a line comment, which the formatter keeps with its line
+// end): inside a string or another comment the two programs differ.
+TEST(TokenCheckNesting, ANestedCommentMustEndWhereTheOtherReadingIsInCode) {
+    const char* kept[] = {
+        "{ a { b } x := 1; } y", "(* a (* b *) x := 1; *) y",
+        "{ a { b } // }\nx",     "{ a (* b } x",
+        "(* a { b *) x",         "{ a { b } { c } d } e",
+        "{ a { b } 'c' }",       "{ a }\n{ b { c } d }",
+        "(* a (*) b *) c",
+    };
+    for (const char* text : kept) EXPECT_TRUE(agree(text, text)) << text;
+    const char* refused[] = {
+        "{ a { b } '} s := 'x'; {'}",
+        "(* a (* b *) '*) s := 'x'; (*'*)",
+        "{ a { b } (* } *)",
+        "x;\n{ a\n{ b } ' } s := s + 'b'; // '\ny",
+    };
+    for (const char* text : refused) EXPECT_FALSE(agree(text, text)) << text;
+    EXPECT_EQ(partingLine("x;\n{ a\n{ b } ' } s; // '\ny", "x;\n{ a\n{ b } ' } s; // '\ny"), 3);
+}
+
+TEST(TokenCheckNesting, IsWatchedAcrossPiecesFedOneByteAtATime) {
+    const std::string text = "x;\n{ a { b } '} s := 'x'; {'}\ny";
+    for (bool sourceFirst : {true, false}) {
+        TokenCheck c;
+        checkStart(c);
+        auto feed = [&](bool source) {
+            for (char ch : text) {
+                const auto* b = reinterpret_cast<const unsigned char*>(&ch);
+                source ? checkSource(c, b, 1) : checkResult(c, b, 1);
+            }
+        };
+        feed(sourceFirst);
+        feed(!sourceFirst);
+        EXPECT_FALSE(checkEnd(c));
+        EXPECT_EQ(checkPartingLine(c), 2);
+    }
 }
 
 // ------------------------------------------------ streaming and announcements

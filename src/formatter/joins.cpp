@@ -14,12 +14,19 @@ bool inRing(int64_t cellNumber) {
     return cellNumber <= st.cellsWritten && st.cellsWritten - cellNumber < ringSize;
 }
 
-// A name that holds what closes a comment (a string label such as '*)') would
-// end the name comment early and turn the rest of the line into program text.
-bool closesComment(const char* name, uint8_t nameLength) {
+// A name that a comment cannot hold as text: one that holds what closes a
+// comment (a string label such as '*)') would end the name comment early and
+// turn the rest of the line into program text; one that holds "(*" (a label
+// '(*') opens a comment inside it where the compiler nests comments, which then
+// runs on past its closer; one that begins with "$" (a label $A1) makes the
+// comment a compiler directive.
+bool unfitForComment(const char* name, uint8_t nameLength) {
+    if (nameLength > 0 && name[0] == '$') return true;
     for (int i = 0; i < nameLength; ++i) {
         if (name[i] == '}' && !hasFeature(6)) return true;
-        if (name[i] == '*' && i + 1 < nameLength && name[i + 1] == ')') return true;
+        bool pairNext = i + 1 < nameLength;
+        if (name[i] == '*' && pairNext && name[i + 1] == ')') return true;
+        if (name[i] == '(' && pairNext && name[i + 1] == '*') return true;
     }
     return false;
 }
@@ -51,7 +58,7 @@ void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_
 }
 
 void emitEndComment(const char* name, uint8_t nameLength) {
-    if (closesComment(name, nameLength) || periodWouldTakeNextChar()) return;
+    if (unfitForComment(name, nameLength) || periodWouldTakeNextChar()) return;
     uint8_t savedSymbol = st.symbol;
     uint8_t savedLength = st.symLength;
     bool savedLong = st.symIsLong;

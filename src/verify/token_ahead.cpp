@@ -64,6 +64,27 @@ bool lastIdentifierIsReserved(const TokenScan& s) {
     return false;
 }
 
+// The words that stand after a value, never after a pointer type's caret:
+// "^" and whitespace before one of them ("if c = ^ then") is a control
+// character. Before any other name, a reserved word too ("^ string"), the
+// caret is a pointer's.
+bool lastIdentifierFollowsAValue(const TokenScan& s) {
+    static constexpr std::string_view words[] = {
+        "then", "do",  "of",  "and", "or",     "xor",   "div",    "mod",     "in", "to",
+        "else", "end", "shl", "shr", "downto", "until", "except", "finally", "is", "as"};
+    size_t n = s.identLength;
+    if (n < 2 || n > 7) return false;
+    uint64_t folded = s.identWords[0] | lowerCaseBits(n);
+    for (std::string_view w : words) {
+        if (w.size() != n) continue;
+        uint64_t v = 0;
+        for (size_t k = 0; k < n; ++k)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(w[k])) << (8 * k);
+        if (v == folded) return true;
+    }
+    return false;
+}
+
 const uint8_t caretText[] = {'^'};
 const uint8_t hashSign[] = {'#'};
 const uint8_t bomBytes[] = {0xEF, 0xBB, 0xBF};
@@ -235,26 +256,52 @@ bool stepCodeRadix(TokenScan& s, TokenQueue& out, int c) {
     return false;
 }
 
-// "^" and the byte after it inside a run; before a line end, or at the end of
-// the text, the caret stands alone.
-bool stepControlNext(TokenScan& s, TokenQueue& out, int c) {
-    if (c < 0 || c == '\r' || c == '\n' || c == 26) {
-        endRunBefore(s, out, caretText);
-        return false;
-    }
+// A control character's byte c, taken: the caret and c go into the run's hash.
+// The compiler takes any byte after such a caret, a blank or a line end too
+// ("^" and a line end is ^J), so a caret whose byte the formatter turns into
+// another blank or breaks a line after stays apart from what it was.
+void takeControlByte(TokenScan& s, int c) {
+    if (c == '\n' || c == '\r') ++s.line; // an LF right after this CR counts as none
     hashByte(s.hash, '^');
     hashByte(s.hash, static_cast<uint8_t>(c));
     s.state = inRunNext;
+}
+
+// "^" and the byte after it inside a run; at the end of the text the caret
+// stands alone.
+bool stepControlNext(TokenScan& s, TokenQueue& out, int c) {
+    if (c < 0 || c == 26) {
+        endRunBefore(s, out, caretText);
+        return false;
+    }
+    takeControlByte(s, c);
     return true;
 }
 
-// "^" after a symbol or a reserved word: a caret before whitespace or the end,
-// or before two name characters ("^Integer"); otherwise it and the byte after
-// it are a control character that begins a string run ("^M").
+bool isWhitespace(int c) {
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+// "^" after a symbol or a reserved word: a caret at the end, before two name
+// characters ("^Integer") or before whitespace and a name ("^ Integer", as a
+// pointer type is laid out); otherwise it and the byte after it are a control
+// character that begins a string run ("^M", and "^" before a blank or a line
+// end, which the compiler takes as the character too).
 bool stepCaretStart(TokenScan& s, TokenQueue& out, int c) {
-    if (c <= ' ') {
+    if (c < 0 || c == 26) {
         putSymbol(s, out, caretText, 1, s.tokenStart);
         return false;
+    }
+    if (isWhitespace(c)) {
+        if (c == '\n' || c == '\r') ++s.line;
+        s.held = static_cast<uint8_t>(c);
+        s.heldSecond = s.held;
+        s.state = inCaretBlank;
+        return true;
+    }
+    if (c < ' ') {
+        takeControlByte(s, c);
+        return true;
     }
     if (isNameChar(c)) {
         s.held = static_cast<uint8_t>(c);
@@ -276,6 +323,35 @@ bool stepCaretOne(TokenScan& s, TokenQueue& out, int c) {
     hashByte(s.hash, '^');
     hashByte(s.hash, s.held);
     s.state = inRunNext;
+    return false;
+}
+
+void putControlBlank(TokenScan& s, TokenQueue& out) {
+    hashByte(s.hash, '^');
+    hashByte(s.hash, s.held);
+    putToken(s, out, tokenString);
+}
+
+// After "^" and whitespace: more whitespace is passed; a name makes the caret a
+// pointer's; anything else makes the caret and the first whitespace byte a
+// control character of its own.
+bool stepCaretBlank(TokenScan& s, TokenQueue& out, int c, int64_t at) {
+    if (isWhitespace(c)) {
+        // A line end counts once: an LF right after a CR is its second byte.
+        if (c == '\r' || (c == '\n' && s.heldSecond != '\r')) ++s.line;
+        s.heldSecond = static_cast<uint8_t>(c); // the whitespace byte before the next
+        return true;
+    }
+    if (c >= 0 && isNameChar(c) && !isDecimal(c)) {
+        // The name tells: a word that follows a value ("if c = ^ then") leaves
+        // the caret a control character, any other name ("^ Integer",
+        // "^ string") makes it a pointer's.
+        s.heldOffset = s.tokenStart;
+        s.caretBeforeName = true;
+        beginWordAt(s, static_cast<uint8_t>(c), at);
+        return true;
+    }
+    putControlBlank(s, out);
     return false;
 }
 
@@ -323,6 +399,19 @@ bool stepCommentStar(TokenScan& s, TokenQueue& out, int c) {
 
 } // namespace
 
+void putCaretBeforeName(TokenScan& s, TokenQueue& out) {
+    s.caretBeforeName = false;
+    if (!lastIdentifierFollowsAValue(s)) {
+        pushToken(out, symbolHashes.of[caretText[0]], s.heldOffset, s.line, tokenSymbol);
+        return;
+    }
+    TokenHash h{};
+    hashStart(h);
+    hashByte(h, '^');
+    hashByte(h, s.held);
+    pushToken(out, hashEnd(h, tokenString), s.heldOffset, s.line, tokenString);
+}
+
 void beginCaret(TokenScan& s, TokenQueue& out) {
     uint8_t prev = s.prevKind & ~prevCommented;
     bool caret = prev == prevCloser || (prev == prevIdentifier && !lastIdentifierIsReserved(s));
@@ -361,6 +450,8 @@ bool stepAhead(TokenScan& s, TokenQueue& out, int c, int64_t at) {
         return stepCaretStart(s, out, c);
     case inCaretOne:
         return stepCaretOne(s, out, c);
+    case inCaretBlank:
+        return stepCaretBlank(s, out, c, at);
     case inSymbolFirst:
         return stepSymbolFirst(s, out, c);
     case inDotDot:

@@ -100,7 +100,7 @@ inline uint64_t hashShort(const uint8_t* text, size_t n, uint8_t kind) {
 // ------------------------------------------------------------ byte tables
 
 enum : uint8_t {
-    classBlank,       // below 33, other than 26: separates tokens
+    classBlank,       // below 33, other than 0 and 26: separates tokens
     classTextEnd,     // 26: the text ends
     classLetter,      // A-Z, a-z, "_"
     classDigit,       // 0-9
@@ -119,12 +119,14 @@ enum : uint8_t { digitDecimal = 1, digitHex = 2, digitOctal = 4, digitBinary = 8
 enum : uint8_t { quoteStopSingle = 1, quoteStopDouble = 2, quoteStopLine = 4 };
 
 enum : uint8_t {
-    commentBlank = 1,   // blank, tabulator
-    commentLineEnd = 2, // CR, LF
-    commentSkip = 4,    // other control characters
-    commentTextEnd = 8, // 26
-    commentBrace = 16,  // }
-    commentStar = 32,   // *
+    commentBlank = 1,       // blank, tabulator
+    commentLineEnd = 2,     // CR, LF
+    commentSkip = 4,        // other control characters
+    commentTextEnd = 8,     // 26
+    commentBrace = 16,      // }
+    commentStar = 32,       // *
+    commentOpenBrace = 64,  // {: nests where the compiler nests brace comments
+    commentOpenParen = 128, // (: may begin a "(*" that nests in a "(*" comment
 };
 
 struct ByteTables {
@@ -140,7 +142,9 @@ constexpr ByteTables buildByteTables() {
         bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
         bool digit = c >= '0' && c <= '9';
         uint8_t cls = classSingle;
-        if (c < 33)
+        // A NUL in code is a symbol of its own, which the formatter drops: the
+        // compiler reads the byte after a NUL that follows a name as part of it.
+        if (c > 0 && c < 33)
             cls = c == 26 ? classTextEnd : classBlank;
         else if (lower || upper || c == '_')
             cls = classLetter;
@@ -183,6 +187,10 @@ constexpr ByteTables buildByteTables() {
             k = commentBrace;
         else if (c == '*')
             k = commentStar;
+        else if (c == '{')
+            k = commentOpenBrace;
+        else if (c == '(')
+            k = commentOpenParen;
         t.commentClass[c] = k;
     }
     return t;
@@ -234,9 +242,10 @@ inline uint64_t bytesOutsideNames(uint64_t x) {
     uint64_t inside = (letters | digits | bytesEqual(x, '_')) & ~x & byteHighs;
     return ~inside & byteHighs;
 }
-// Bytes that are not blanks between tokens: above 32, or 26.
+// Bytes that are not blanks between tokens: above 32, 26 or 0.
 inline uint64_t bytesNotBlank(uint64_t x) {
-    return (bytesAtLeast(x & ~byteHighs, 33) | (x & byteHighs) | bytesEqual(x, 26));
+    return (bytesAtLeast(x & ~byteHighs, 33) | (x & byteHighs) | bytesEqual(x, 26) |
+            bytesEqual(x, 0));
 }
 // The index of the first byte flagged in a non-zero mask.
 inline size_t firstFlagged(uint64_t mask) {

@@ -164,6 +164,7 @@ void insertRange(std::vector<ByteRange>& ranges, size_t from, ByteRange r) {
 void checkStart(TokenCheck& c) {
     scanStart(c.source);
     scanStart(c.result);
+    c.nest = NestWatch{};
     queueReset(c.sourceTokens);
     queueReset(c.resultTokens);
     c.gaps.clear();
@@ -183,10 +184,26 @@ void checkStart(TokenCheck& c) {
 // tokens of a large piece do not all wait at once.
 constexpr size_t comparePart = 16 * 1024;
 
+// The source bytes of one part, just read, for the watch over nested comments:
+// all of them while it runs, else from the part's first inner opener on.
+void watchNesting(TokenCheck& c, const unsigned char* data, size_t n, int64_t partStart) {
+    const unsigned char* from = data;
+    if (!c.nest.active) {
+        if (c.source.nestedFrom < 0) return;
+        from = data + (c.source.nestedFrom - partStart);
+        nestStart(c.nest, *from == '{', c.source.nestedLine);
+    }
+    int64_t line = nestRead(c.nest, from, data + n);
+    if (line > 0 && !c.failed) fail(c, line);
+}
+
 void checkSource(TokenCheck& c, const unsigned char* data, size_t size) {
     while (size > 0 && !settled(c) && !c.source.ended) {
         size_t n = std::min(size, comparePart);
+        int64_t partStart = c.source.offset;
+        c.source.nestedFrom = -1;
         scanBytes(c.source, c.sourceTokens, data, n);
+        watchNesting(c, data, n, partStart);
         compareQueued(c);
         data += n;
         size -= n;

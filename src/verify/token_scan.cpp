@@ -156,6 +156,7 @@ void flushCommentBlank(TokenScan& s) {
 // single blanks between such bytes, which stand for themselves.
 const uint8_t* plainCommentEnd(const Piece& piece, const uint8_t* q, uint8_t stops) {
     uint8_t closer = (stops & commentBrace) ? '}' : (stops & commentStar) ? '*' : 0;
+    uint8_t opener = (stops & commentOpenBrace) ? '{' : (stops & commentOpenParen) ? '(' : 0;
     auto plain = [stops](uint8_t b) { return (commentClass(b) & stops) == 0; };
     for (;;) {
         for (; piece.end - q >= 8; q += 8) {
@@ -163,6 +164,7 @@ const uint8_t* plainCommentEnd(const Piece& piece, const uint8_t* q, uint8_t sto
             uint64_t blank = bytesEqual(x, ' ');
             uint64_t control = bytesAtMost(x & ~byteHighs, 0x1F) & ~x & byteHighs;
             uint64_t other = closer != 0 ? bytesEqual(x, closer) : 0;
+            if (opener != 0) other |= bytesEqual(x, opener);
             uint64_t plainBytes = ~(control | blank | other) & byteHighs;
             uint64_t stop = ~(plainBytes | (blank & (plainBytes >> 8))) & byteHighs;
             if (stop != 0) {
@@ -179,6 +181,18 @@ const uint8_t* plainCommentEnd(const Piece& piece, const uint8_t* q, uint8_t sto
         } else {
             return q;
         }
+    }
+}
+
+// A "{" inside a "{" comment, or a "(" inside a "(*" comment that a "*" follows
+// (or may follow, in the next piece): where the compiler nests comments, it
+// counts that opener, and the comment ends later than it does here.
+void noteInnerOpener(TokenScan& s, const Piece& piece, const uint8_t* q) {
+    if (*q == '(' && piece.end - q >= 2 && q[1] != '*') return;
+    s.innerOpener = true;
+    if (s.nestedFrom < 0) {
+        s.nestedFrom = offsetAt(piece, q);
+        s.nestedLine = s.line;
     }
 }
 
@@ -216,6 +230,10 @@ const uint8_t* continueComment(TokenScan& s, TokenQueue& out, const Piece& piece
         } else if (k & commentTextEnd) {
             putComment(s, out);
             return q;
+        } else if (k & (commentOpenBrace | commentOpenParen)) {
+            flushCommentBlank(s);
+            hashByte(s.hash, *q);
+            noteInnerOpener(s, piece, q);
         } else if (k & (commentBrace | commentStar)) {
             flushCommentBlank(s);
             hashByte(s.hash, *q);
@@ -383,6 +401,7 @@ void scanStart(TokenScan& s) {
     s = TokenScan{};
     s.state = inBom;
     s.line = 1;
+    s.nestedFrom = -1;
     s.prevKind = prevOther;
 }
 

@@ -58,6 +58,7 @@ enum ScanState : uint8_t {
     inControlNext,    // "^" inside a run: the next byte is the character
     inCaretStart,     // "^" elsewhere: the bytes after it tell
     inCaretOne,       // "^" and a name character: one more tells
+    inCaretBlank,     // "^" and whitespace: a name after it makes it a pointer's caret
     inDoubleQuoted,   // inside "..."
     inDoubleQuoteEnd, // a quote inside "..."
     inSymbolFirst,    // a symbol that may have a second character
@@ -82,10 +83,20 @@ enum : uint8_t {
 // The bytes that end a run of plain text in a comment of the state's form.
 inline uint8_t commentStopsFor(uint8_t state) {
     constexpr uint8_t always = commentBlank | commentLineEnd | commentSkip | commentTextEnd;
-    if (state == inBrace) return always | commentBrace;
+    if (state == inBrace) return always | commentBrace | commentOpenBrace;
     if (state == inLineComment) return always;
+    if (state == inParen) return always | commentStar | commentOpenParen;
     return always | commentStar;
 }
+
+// ------------------------------------------------------------ nesting
+
+// The watch begins at an inner opener ("{" in a brace comment when brace, else
+// the "(" of a "(*" in one), on the given line.
+void nestStart(NestWatch& w, bool brace, int64_t line);
+// Reads the source bytes [p, end) both ways: the line where a nested comment
+// ends while the single-level reading is not in code, else 0.
+int64_t nestRead(NestWatch& w, const uint8_t* p, const uint8_t* end);
 
 // ------------------------------------------------------------ tokens out
 
@@ -163,7 +174,12 @@ inline bool identifierIsEndOrBegin(const TokenScan& s) {
     return s.identLength == 5 && (w & 0xFFFFFFFFFFull) == 0x6E69676562ull; // "begin"
 }
 
+// A caret, whitespace and the name just read: the caret goes out before it, as
+// a pointer's or, before a reserved word, as a control character.
+void putCaretBeforeName(TokenScan& s, TokenQueue& out);
+
 inline void putIdentifier(TokenScan& s, TokenQueue& out) {
+    if (s.caretBeforeName) putCaretBeforeName(s, out);
     pushToken(out, hashEnd(s.hash, tokenIdentifier), s.tokenStart, s.tokenLine, tokenIdentifier);
     s.prevKind = prevIdentifier;
     s.state = inIdle;
@@ -173,10 +189,14 @@ inline void putIdentifier(TokenScan& s, TokenQueue& out) {
 // is marked as one the formatter may have added.
 inline void putComment(TokenScan& s, TokenQueue& out) {
     bool paren = s.state == inParen || s.state == inParenStar;
-    bool named = paren && s.prevKind == prevIdentifier && identifierIsEndOrBegin(s);
+    // A comment the compiler reads (a directive, or one whose inner opener it
+    // counts) is compared even after END or BEGIN.
+    bool named = paren && s.prevKind == prevIdentifier && identifierIsEndOrBegin(s) &&
+                 !s.directive && !s.innerOpener;
     pushToken(out, hashEnd(s.hash, tokenComment), s.tokenStart, s.tokenLine,
               tokenComment | (named ? tokenNameComment : 0) | (s.directive ? tokenDirective : 0));
     s.directive = false;
+    s.innerOpener = false;
     s.prevKind |= prevCommented;
     s.state = inIdle;
 }

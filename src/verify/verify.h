@@ -66,6 +66,11 @@ struct TokenScan {
     bool directive;         // the "{" or "(*" comment being read is a compiler directive
     bool pendingLineEnd;    // ... and the whitespace waiting holds a line end
     bool ended;             // the text ended (code 26 or the end of the stream)
+    bool innerOpener;       // the comment being read holds an opener of its own kind
+    bool caretBeforeName;   // a caret and whitespace came before the name being read
+    int64_t nestedFrom;     // where a comment first held such an opener in the bytes
+                            // fed last (-1: nowhere)
+    int64_t nestedLine;     // the line of that opener
     uint8_t identLength;    // bytes of the last identifier (255: that many or more)
     uint64_t identWords[2]; // its first 16 bytes, the first lowest, for the word tests
     int64_t offset;         // offset of the next byte to be fed
@@ -79,12 +84,34 @@ struct TokenScan {
     TokenHash kept;         // a quoted string's hash up to its last non-blank
 };
 
+// One reading of comments over the source in the watch below: where it stands
+// (code, a quoted string, a "{", "(*" or "//" comment), how deep in comments of
+// one kind, and the byte before, for the two-byte openers and closers.
+struct CommentReading {
+    uint8_t state;
+    uint8_t last;
+    uint32_t depth;
+};
+
+// Where the compiler nests comments (its default and ObjFPC modes), a comment
+// that holds an opener of its own kind ends later than the check reads it. From
+// the first such opener on, the source is read both ways until the readings
+// meet again; each nested comment must end where the single-level reading is
+// in code, or the two compilers' programs could differ there.
+struct NestWatch {
+    bool active;
+    CommentReading single;
+    CommentReading nested;
+    int64_t line;
+};
+
 // All state of one comparison.
 struct TokenCheck {
     TokenScan source;
     TokenScan result;
     TokenQueue sourceTokens;
     TokenQueue resultTokens;
+    NestWatch nest;
     std::vector<ByteRange> gaps; // source text not compared, in order
     size_t nextGap;
     std::vector<ByteRange> cuts; // result bytes that are not text, in order

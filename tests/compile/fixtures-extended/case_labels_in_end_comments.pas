@@ -1,0 +1,1 @@
+../fixtures/case_labels_in_end_comments.pas

@@ -1,0 +1,7 @@
+program caret;
+var c: char;
+begin
+  c := ^
+;
+  writeln(ord(c))
+end.
