@@ -333,4 +333,56 @@ TEST_P(CommentCloser, EndsTheComment) {
 INSTANTIATE_TEST_SUITE_P(Dialects, CommentCloser, ::testing::ValuesIn(closerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where a compiler directive ends: at its first closer, except inside the
+// string the compiler reads as a message's text ($MESSAGE, after a level
+// word or none, in any letter case) or as a file's name ($L, $R), and inside
+// the strings of a conditional's expression ($IF, $ELSEIF).
+struct DirectiveCloserCase {
+    const char* name;
+    std::string source;
+    std::vector<Scanned> symbols;
+};
+
+const DirectiveCloserCase directiveCloserCases[] = {
+    {"MessageStringHoldsABrace", "{$MESSAGE 'a } b {'} c", {c}},
+    {"MessageInLowerCase", "{$message 'a } b {'} c", {c}},
+    {"MessageAfterALevelWord", "{$MESSAGE Warning 'a } b {'} c", {c}},
+    {"MessageLevelOnLinesOfItsOwn", "{$MESSAGE\n  HINT\n 'a } b {'} c", {c}},
+    {"MessageLevelTouchingTheString", "{$MESSAGE WARN'a } b {'} c", {c}},
+    {"MessageStringWithADoubledQuote", "{$MESSAGE 'it''s } b {'} c", {c}},
+    {"MessageInTheStarForm", "(*$MESSAGE 'a *) b (*'*) c", {c}},
+    {"MessageWithAnUnknownLevel", "{$MESSAGE FOO 'a } b {'} c", {b, c}},
+    {"MessageWithTwoLevelWords", "{$MESSAGE WARN NOTE 'a } b {'} c", {b, c}},
+    {"MessageSecondStringIsNotItsText", "{$MESSAGE 'a' 'x } b {'} c", {b, c}},
+    {"MessageWithoutAQuote", "{$MESSAGE a } b {'} c", {b, c}},
+    {"MessageStringEndsAtTheLineEnd", "{$MESSAGE 'a\n} b {'} c", {b, c}},
+    {"LongerNameIsAnotherDirective", "{$MESSAGES 'a } b {'} c", {b, c}},
+    {"NoteEndsAtTheFirstBrace", "{$NOTE 'a } b {'} c", {b, c}},
+    {"DefineEndsAtTheFirstBrace", "{$DEFINE A := 'x } b {'} c", {b, c}},
+    {"ConditionStringsHoldABrace", "{$IF 'a}' = 'a}'} b {$ENDIF} c", {b, c}},
+    {"ElseIfStringsHoldABrace", "{$ELSEIF 'a } x {' <> ''} b", {b}},
+    {"LinkedFileNameHoldsABrace", "{$L 'a } b {'} c", {c}},
+    {"ResourceNameInTheStarForm", "(*$R 'a *) b (*'*) c", {c}},
+    {"LibraryNameAfterAWordIsNot", "{$LINKLIB x 'a } b {'} c", {b, c}},
+    {"SecondNameIsNotRead", "{$R 'a' 'x } b {'} c", {b, c}},
+    {"IncludeEndsAtTheFirstBrace", "{$I 'a } b {'} c", {b, c}},
+};
+
+void PrintTo(const DirectiveCloserCase& c, std::ostream* os) {
+    *os << c.source;
+}
+
+class DirectiveCloser : public ::testing::TestWithParam<DirectiveCloserCase> {};
+
+TEST_P(DirectiveCloser, EndsTheDirective) {
+    const DirectiveCloserCase& dc = GetParam();
+    MemoryRun run(dc.source, 4);
+    EXPECT_EQ(support::scanAll(run), dc.symbols);
+    EXPECT_EQ(run.message, "*** Input Exceeded ");
+}
+
+INSTANTIATE_TEST_SUITE_P(CompilerDirectives, DirectiveCloser,
+                         ::testing::ValuesIn(directiveCloserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

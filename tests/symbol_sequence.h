@@ -16,8 +16,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -376,12 +378,73 @@ inline void skipToCloser(Scanner& s, int form) {
     markUnclosed(s);
 }
 
+// Past a quoted string at the current quote, up to its closing quote (a
+// doubled one is inside it) or its line's end.
+inline void passDirectiveString(Scanner& s) {
+    ++s.pos;
+    while (!s.atEnd() && s.cur() != '\n') {
+        bool quote = s.cur() == '\'';
+        ++s.pos;
+        if (quote && s.cur() != '\'') return;
+        if (quote) ++s.pos;
+    }
+}
+
+// The name of a directive, or a word, upper case, passed.
+inline std::string directiveWord(Scanner& s) {
+    std::string word;
+    while (isLetter(s.cur()) || isDigit(s.cur()) || s.cur() == '_') {
+        word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(s.cur()))));
+        ++s.pos;
+    }
+    return word;
+}
+
+// Past blanks and line ends.
+inline void passDirectiveBlanks(Scanner& s) {
+    while (s.cur() == ' ' || s.cur() == '\t' || s.cur() == '\n' || s.cur() == '\r') ++s.pos;
+}
+
+// After the '$' of a directive in a "{" or "(*" comment: past the strings that
+// the compiler reads as one, whose closers are text: the text of $MESSAGE
+// (after one level word or none), a quoted name after $L, $R and the like, and
+// the strings of the expression of $IF, $ELSEIF and the like up to its first
+// closer (or "[") outside them.
+inline void passDirectiveStrings(Scanner& s) {
+    std::string name = directiveWord(s);
+    static const std::set<std::string> names = {
+        "L",        "LINK",      "LINKLIB",   "LINKFRAMEWORK", "R",
+        "RESOURCE", "EXTENSION", "LIBPREFIX", "LIBSUFFIX"};
+    if (name == "MESSAGE" || names.count(name)) {
+        passDirectiveBlanks(s);
+        if (name == "MESSAGE") {
+            std::string level = directiveWord(s);
+            static const std::set<std::string> levels = {"",     "WARNING", "WARN",  "NOTE",
+                                                         "HINT", "INFO",    "ERROR", "FATAL"};
+            if (!levels.count(level)) return;
+            passDirectiveBlanks(s);
+        }
+        if (s.cur() == '\'') passDirectiveString(s);
+        return;
+    }
+    static const std::set<std::string> conditions = {"IF",   "ELSEIF",     "IFC",          "ELIFC",
+                                                     "SETC", "SETPEFLAGS", "SETPEOPTFLAGS"};
+    if (!conditions.count(name)) return;
+    while (!s.atEnd() && s.cur() != '*' && s.cur() != '}' && s.cur() != '[') {
+        if (s.cur() == '\'')
+            passDirectiveString(s);
+        else
+            ++s.pos;
+    }
+}
+
 // The opener has been passed: a '$' compiler directive runs to the first '*',
-// '[' or '}'; a '[' right after the opener or the compiler directive starts a
-// directive list.
+// '[' or '}' outside the strings the compiler reads as one; a '[' right after
+// the opener or the compiler directive starts a directive list.
 inline void skipComment(Scanner& s, int form) {
     if (s.cur() == '$') {
         ++s.pos;
+        if (form <= 1) passDirectiveStrings(s);
         while (!s.atEnd() && s.cur() != '*' && s.cur() != '[' && s.cur() != '}') ++s.pos;
     }
     if (s.cur() == '[') readDirectiveList(s);

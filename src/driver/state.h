@@ -213,6 +213,9 @@ struct FormatterState {
                             // include that could not be read, since the last switch
     int64_t lineNumberUsedAt;
     bool lineNumberUnsure; // ... an assertion while assertionsUnknown only
+    // The first line where a macro whose text opens a block comment is used, 0
+    // for none: the formatter cannot tell where the compiler's comment ends.
+    int64_t blockCommentMacroAt;
 
     // Scanner.
     uint8_t symbol;

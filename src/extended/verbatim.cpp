@@ -88,6 +88,30 @@ void copyToLineEnd() {
     while (!st.atLineStart) copyChar();
 }
 
+// A compiler directive after its opener, through its closer: `last` after
+// `before` (0: none needed), or, where `eitherCloser`, "}" or "*)". A closer
+// inside a string that the compiler reads as one is text.
+void copyDirectiveThrough(unsigned char before, unsigned char last, bool eitherCloser) {
+    DirectiveQuotes quotes;
+    unsigned char prev = 0;
+    for (;;) {
+        if (st.atLineStart) {
+            noteDirectiveChar(quotes, ' ', true);
+            copyLineEnd();
+            prev = 0;
+            continue;
+        }
+        unsigned char c = st.curChar;
+        bool text = quotes.inString;
+        noteDirectiveChar(quotes, c, false);
+        copyChar();
+        bool closes = eitherCloser ? c == '}' || (c == ')' && prev == '*')
+                                   : c == last && (before == 0 || prev == before);
+        if (closes && !text) return;
+        prev = c;
+    }
+}
+
 // A comment or a string at the current character is copied whole; false when
 // there is none.
 bool copyCommentOrString() {
@@ -105,7 +129,9 @@ bool copyCommentOrString() {
         unsigned char closer = c == '{' ? '}' : c == '(' ? ')' : '>';
         copyChar();
         if (c != '{') copyChar();
-        if (!ownClosers) {
+        if (c != '<' && c != '-' && st.curChar == '$') {
+            copyDirectiveThrough(c == '{' ? 0 : '*', closer, !ownClosers);
+        } else if (!ownClosers) {
             unsigned char prev = 0;
             while (!(st.curChar == '}' || (st.curChar == ')' && prev == '*'))) {
                 prev = st.atLineStart ? 0 : st.curChar;

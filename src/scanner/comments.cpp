@@ -128,7 +128,7 @@ void copyComment(int form) {
     bool compilerDirective = st.curChar == '$';
     if (compilerDirective) {
         st.inLineComment = true;
-        passCompilerDirective();
+        passCompilerDirective(form);
     }
     // Compressed output reads no directive lists (it lasts to the end of the run).
     if (st.curChar == '[' && st.layoutOn) readDirectives();
@@ -341,19 +341,24 @@ bool definesMacro(const std::string& text) {
 } // namespace
 
 // A compiler directive is copied up to its closer or to a directive list
-// ({$R+[I 2]}); a "[" inside a quoted string or a macro's text opens none.
-void passCompilerDirective() {
+// ({$R+[I 2]}); a "[" inside a quoted string or a macro's text opens none. In
+// a "{" or "(*" comment, the closers inside a string that the compiler reads
+// as one are copied as text.
+void passCompilerDirective(int form) {
     std::string text;
     int64_t line = st.curCharLine;
     bool quoted = false;
+    DirectiveQuotes quotes;
+    if (form > 1) quotes.kind = DirectiveQuotes::plain;
     do {
         if (st.curChar == '\'') quoted = !quoted;
+        if (!st.curIsLineStartBlank) noteDirectiveChar(quotes, st.curChar, st.atLineStart);
         // A line end is kept as one (a macro's text may end a comment there).
         char c = st.atLineStart ? '\n' : static_cast<char>(st.curChar);
         if (text.size() < directiveTextLimit && !st.curIsLineStartBlank) text.push_back(c);
         commentChar();
-    } while (st.curChar != '*' && st.curChar != '}' &&
-             (st.curChar != '[' || quoted || definesMacro(text)));
+    } while (quotes.inString || (st.curChar != '*' && st.curChar != '}' &&
+                                 (st.curChar != '[' || quoted || definesMacro(text))));
     noteLineNumberDirective(text, line);
 }
 

@@ -16,8 +16,19 @@
 
 namespace {
 
-// The directory that the source's includes are looked up in.
+// The source's directory: its includes are looked up there, and it is taken
+// as the directory the compiler runs in, which the compiler searches after
+// the including file's own and against which the include path is read.
 std::string includeDirectory = ".";
+
+// The include path named by {$INCLUDEPATH dir1;dir2} so far, in its order,
+// each directory as the compiler searches it. Entries beyond the limit are
+// not searched, and the run tests no more paths than the probe budget allows
+// (an include not found is one whose text is not known).
+std::vector<std::string> includePath;
+constexpr size_t includePathLimit = 32;
+constexpr int64_t includeProbeBudget = 1 << 16;
+int64_t includeProbes = 0;
 
 // An included file is read up to this size, included files up to this depth,
 // and all of them in one run up to the budget; beyond, what they say is not known.
@@ -143,21 +154,77 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file an include names, as the compiler looks for it beside the file
-// that includes it: the name as it stands, then with the extensions it tries.
-// "" when there is none.
+// True when `path` is a regular file, while the run's probe budget lasts.
+bool isIncludable(const std::string& path) {
+    if (includeProbes >= includeProbeBudget) return false;
+    ++includeProbes;
+    return platformPathFacts(path, true).kind == pathRegular;
+}
+
+// The directories an include is looked for in, in the compiler's order: the
+// including file's, the one the compiler runs in, then the include path.
+std::vector<std::string> includeSearch(const std::string& dir) {
+    std::vector<std::string> dirs{dir};
+    if (includeDirectory != dir) dirs.push_back(includeDirectory);
+    for (const std::string& entry : includePath)
+        dirs.push_back(entry[0] == '/' ? entry : includeDirectory + "/" + entry);
+    return dirs;
+}
+
+// The name in ASCII lower case (to 'a') or upper case (to 'A').
+std::string spelledIn(std::string name, char to) {
+    char from = to == 'a' ? 'A' : 'a';
+    for (char& c : name)
+        if (c >= from && c <= from + 25) c = static_cast<char>(c - from + to);
+    return name;
+}
+
+// The file an include names, as the compiler looks for it: the name as it
+// stands, then (when its last part has none) with each extension it adds in
+// turn; each of those in every directory of the search (an absolute name
+// only where it leads), as written, in lower case and in upper case. "" when
+// there is none.
 std::string includedFile(std::string name, const std::string& dir) {
     for (char& c : name)
         if (c == '\\') c = '/';
-    std::string base = !name.empty() && name[0] == '/' ? name : dir + "/" + name;
-    std::string last = base.substr(base.rfind('/') + 1);
+    if (name.empty()) return "";
+    bool hasExtension = name.find('.', name.rfind('/') + 1) != std::string::npos;
+    std::vector<std::string> dirs =
+        name[0] == '/' ? std::vector<std::string>{""} : includeSearch(dir);
     const char* tries[] = {"", ".inc", ".pp", ".pas"};
     for (const char* extension : tries) {
-        if (*extension != '\0' && last.find('.') != std::string::npos) break;
-        std::string path = base + extension;
-        if (platformPathFacts(path, true).kind == pathRegular) return path;
+        if (*extension != '\0' && hasExtension) break;
+        std::string asWritten = name + extension;
+        std::string spellings[] = {asWritten, spelledIn(asWritten, 'a'), spelledIn(asWritten, 'A')};
+        for (const std::string& d : dirs) {
+            for (size_t i = 0; i < 3; ++i) {
+                if (i > 0 && spellings[i] == spellings[i - 1]) continue;
+                std::string path = d.empty() ? spellings[i] : d + "/" + spellings[i];
+                if (isIncludable(path)) return path;
+            }
+        }
     }
     return "";
+}
+
+// {$INCLUDEPATH dir1;dir2}: directories separated by ";" (blanks around each
+// one, and quotes around it, are dropped), added after those named before.
+// A directory with a wildcard is not searched.
+void noteIncludePath(std::string_view rest) {
+    for (;;) {
+        size_t semicolon = rest.find(';');
+        std::string_view item = trimmed(rest.substr(0, semicolon));
+        if (item.size() >= 2 && item.front() == '\'' && item.back() == '\'')
+            item = item.substr(1, item.size() - 2);
+        std::string entry(item);
+        for (char& c : entry)
+            if (c == '\\') c = '/';
+        bool wild = entry.find_first_of("*?") != std::string::npos;
+        if (!entry.empty() && !wild && includePath.size() < includePathLimit)
+            includePath.push_back(entry);
+        if (semicolon == std::string_view::npos) return;
+        rest.remove_prefix(semicolon + 1);
+    }
 }
 
 // The compiler directives in an included file's text: "{$" and "(*$" up to
@@ -205,6 +272,10 @@ void noteDirective(std::string_view text, int64_t line, const std::string& dir, 
         noteMacroDefinition(rest);
         return;
     }
+    if (name == "INCLUDEPATH") {
+        noteIncludePath(rest);
+        return;
+    }
     if (name == "I" || name == "INCLUDE") {
         std::string_view arg = trimmed(rest);
         // %LINE% in an included file is a line of that file, which stays where it is.
@@ -226,12 +297,20 @@ void noteDirective(std::string_view text, int64_t line, const std::string& dir, 
 void beginDirectiveNotes(const std::string& sourcePath) {
     includeDirectory = sourcePath.empty() ? "." : directoryOf(sourcePath);
     includeBytesRead = 0;
+    includePath.clear();
+    includeProbes = 0;
     conditionalDepth = 0;
     pushed.clear();
     resetMacros();
 }
 
 void noteLineNumberDirective(const std::string& text, int64_t line) {
+    // The directive's text is taken up to a "*": one that follows a "(" opens
+    // a comment in the text ({$define OLD := (*}), which the macro then opens.
+    if (st.curChar == '*' && !text.empty() && text.back() == '(') {
+        noteDirective(text + "*", line, includeDirectory, 0);
+        return;
+    }
     noteDirective(text, line, includeDirectory, 0);
 }
 
@@ -248,8 +327,18 @@ void noteAssertionName(int from) {
     st.lineNumberUnsure = !st.assertionsOn;
 }
 
+void noteBlockCommentMacro() {
+    const MacroText* m = scannedMacro();
+    if (m != nullptr && m->opensBlockComment && st.blockCommentMacroAt == 0)
+        st.blockCommentMacroAt = st.symLine;
+}
+
 void refuseMovedLineNumbers() {
-    if (!resultCheckOn() || st.lineNumberUsedAt == 0) return;
+    if (!resultCheckOn()) return;
+    if (st.blockCommentMacroAt != 0)
+        resultRefuse(" *** Formatting would change the program's symbols at line " +
+                     std::to_string(st.blockCommentMacroAt) + "; the result is not kept.");
+    if (st.lineNumberUsedAt == 0) return;
     std::string line = std::to_string(st.lineNumberUsedAt);
     if (st.lineNumberUnsure)
         resultRefuse(" *** Formatting would move line " + line +

@@ -68,6 +68,17 @@ bool opensComment(std::string_view text) {
            mentions(text, false, [](const MacroText& m) { return m.opensComment; });
 }
 
+// Whether a macro's text opens a "{" or "(*" comment that it does not close
+// (the compiler's comment then runs on into the source after the name), or
+// holds a name already known to.
+bool opensBlockComment(std::string_view text) {
+    size_t brace = text.rfind('{'), paren = text.rfind("(*");
+    bool open =
+        (brace != std::string_view::npos && text.find('}', brace) == std::string_view::npos) ||
+        (paren != std::string_view::npos && text.find("*)", paren + 2) == std::string_view::npos);
+    return open || mentions(text, false, [](const MacroText& m) { return m.opensBlockComment; });
+}
+
 // Whether a macro's text calls an assertion: it holds ASSERT, or a name
 // already known to.
 bool callsAssert(std::string_view text) {
@@ -99,11 +110,12 @@ void noteMacroDefinition(std::string_view rest) {
     size_t assign = rest.find(":=", at);
     if (name.empty() || assign == std::string_view::npos) return;
     std::string_view text = rest.substr(assign + 2);
-    MacroText m{textEnd(text), opensComment(text), callsAssert(text)};
+    MacroText m{textEnd(text), opensComment(text), opensBlockComment(text), callsAssert(text)};
     // Once a comment or an assertion, always: a redefinition in another
     // branch of conditional compilation may not be the one compiled.
     if (const MacroText* before = find(name)) {
         m.opensComment = m.opensComment || before->opensComment;
+        m.opensBlockComment = m.opensBlockComment || before->opensBlockComment;
         m.callsAssert = m.callsAssert || before->callsAssert;
     }
     scanned = nullptr; // the table may grow: no entry is held across it

@@ -610,6 +610,7 @@ void noteJoin(bool touching) {
 // A name that the source defined as "//" opens a comment to the line end:
 // true when it was handed over as one.
 bool commentMacroHandedOver() {
+    noteBlockCommentMacro();
     if (!isCommentMacro()) return false;
     st.symbol = symComment;
     handOverComment(4);

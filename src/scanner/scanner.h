@@ -137,7 +137,29 @@ void commentChar();
 // commentChar that tells whether it copied: false when it broke the line at the
 // right margin instead, leaving the current character to be tested again.
 bool commentCharCopied();
-void passCompilerDirective();
+// Where the compiler's reading of a directive holds a closer as text. Most
+// directives end at the first closer, but the text of a message ($MESSAGE,
+// after a level word such as WARNING or none) and a file or library name
+// ($L, $LINK, $LINKLIB, $LINKFRAMEWORK, $R, $RESOURCE, $EXTENSION,
+// $LIBPREFIX, $LIBSUFFIX) are read as one quoted string when a quote begins
+// them, and the expression of a conditional ($IF, $ELSEIF, $IFC, $ELIFC,
+// $SETC, $SETPEFLAGS, $SETPEOPTFLAGS) as symbols: a "}" or "*)" inside their
+// quotes does not end the directive. A string ends at its line's end at the
+// latest (the compiler stops there).
+struct DirectiveQuotes {
+    enum Kind : uint8_t { readingName, plain, message, argument, expression };
+    Kind kind = readingName;
+    std::string word;       // the directive's name, then a message's level word, upper case
+    bool levelDone = false; // no level word may come (behind, or a name's text)
+    bool inString = false;
+    bool justClosed = false; // the text's string ended at the character before
+};
+
+// Takes a directive's next character `c` (a line end when `lineEnd`), from
+// its "$" on; q.inString then tells whether a closer there would be text.
+void noteDirectiveChar(DirectiveQuotes& q, unsigned char c, bool lineEnd);
+// Copies a compiler directive from its "$" in a comment of the given form.
+void passCompilerDirective(int form);
 // The longest text of a compiler directive kept for noteLineNumberDirective
 // (an include's file name with its path).
 constexpr size_t directiveTextLimit = 1024;
@@ -165,6 +187,7 @@ struct MacroText {
         bool endsPiece; // ... ends a piece of a string constant: a quote, a "#" code, "^M"
     } end;
     bool opensComment;
+    bool opensBlockComment; // a "{" or "(*" that the text does not close
     bool callsAssert;
 };
 void noteMacroDefinition(std::string_view rest);
@@ -173,6 +196,9 @@ extern bool macrosKnown;
 // keyword is none); scannedMacro gives what was found, or nullptr.
 void lookUpScannedMacro();
 const MacroText* scannedMacro();
+// A name whose text opens a block comment that runs on into the source: the
+// first line where one is used, which the result check then refuses.
+void noteBlockCommentMacro();
 inline bool isCommentMacro() {
     const MacroText* m = scannedMacro();
     return m != nullptr && m->opensComment;

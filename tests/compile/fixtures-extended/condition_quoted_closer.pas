@@ -1,0 +1,1 @@
+../fixtures/condition_quoted_closer.pas

@@ -1,0 +1,1 @@
+../fixtures/include_path_macro.pas

@@ -1,0 +1,1 @@
+../fixtures/message_quoted_text.pas

@@ -1,0 +1,12 @@
+{ mode: fpc }
+program asmq;
+{$asmmode att}
+var n: longint;
+begin
+  n := 1;
+  asm
+    {$MESSAGE 'a } end; n := 5; { b'}
+    nop
+  end;
+  writeln(n);
+end.
