@@ -344,6 +344,16 @@ TEST_F(ResultReplacement, AFileChangedSinceItWasReadIsLeftAsItIs) {
     EXPECT_EQ(platformReplaceFile((dir / "p.pas").string(), formatted, errors, &stamp), 0);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(readFile(dir / "p.pas"), formatted);
+    // Saved anew with the very result (another run on the same file), it
+    // loses nothing: left as it is, with success.
+    writeFile(dir / "p.pas", program);
+    ASSERT_EQ(platformReadFile((dir / "p.pas").string(), bytes, &stamp), 0);
+    writeFile(dir / "other", formatted);
+    fs::rename(dir / "other", dir / "p.pas");
+    EXPECT_EQ(platformReplaceFile((dir / "p.pas").string(), formatted, errors, &stamp), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(readFile(dir / "p.pas"), formatted);
+    EXPECT_FALSE(temporaryLeft());
 }
 
 } // namespace

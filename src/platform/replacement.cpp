@@ -189,6 +189,35 @@ static bool stillAsStamped(const std::string& path, const FileStamp& expected) {
            now.modifiedNanoseconds == expected.modifiedNanoseconds;
 }
 
+// Reads up to `size` bytes, again after an interruption; the count, 0 at
+// the end, -1 on an error.
+static ssize_t readSome(int fd, char* into, size_t size) {
+    ssize_t n = 0;
+    do {
+        n = read(fd, into, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// True when the two files hold the same bytes; false also when either cannot
+// be read.
+static bool sameBytes(const char* onePath, const char* otherPath) {
+    int one = open(onePath, O_RDONLY | O_CLOEXEC);
+    int other = open(otherPath, O_RDONLY | O_CLOEXEC);
+    bool same = one >= 0 && other >= 0;
+    static char oneBlock[64 * 1024], otherBlock[64 * 1024];
+    while (same) {
+        ssize_t n = readSome(one, oneBlock, sizeof oneBlock);
+        ssize_t m = n > 0 ? readSome(other, otherBlock, static_cast<size_t>(n))
+                          : readSome(other, otherBlock, 1);
+        same = n >= 0 && n == m && std::memcmp(oneBlock, otherBlock, static_cast<size_t>(n)) == 0;
+        if (n == 0) break;
+    }
+    if (one >= 0) close(one);
+    if (other >= 0) close(other);
+    return same;
+}
+
 int temporarySettle(int fd, const std::string& target, const FileStamp* expected) {
     int err = keepAttributes(fd);
     if (close(fd) != 0 && err == 0) err = errno;
@@ -200,13 +229,17 @@ int temporarySettle(int fd, const std::string& target, const FileStamp* expected
         _exit(statusFileError);
     }
     // Another program saved the file, or removed it, while it was formatted:
-    // its text wins over a result made from the text before.
-    if (expected != nullptr && expected->known && !stillAsStamped(target, *expected))
-        err = fileChangedMeanwhile;
-    else if (rename(tempPath, target.c_str()) == 0)
+    // its text wins over a result made from the text before. A change that
+    // already holds the result (another run of this program on the same
+    // file) loses nothing: the file is left as it is, and that is success.
+    if (expected != nullptr && expected->known && !stillAsStamped(target, *expected)) {
+        if (!sameBytes(tempPath, target.c_str())) err = fileChangedMeanwhile;
+        if (err == 0) temporaryDiscard();
+    } else if (rename(tempPath, target.c_str()) == 0) {
         tempPathSet = 0;
-    else
+    } else {
         err = errno;
+    }
     releaseSignals(old);
     return err;
 }
