@@ -293,6 +293,7 @@ static bool isStandardOutput(const struct stat& file) {
 static void resultToStandardOutput() {
     result.isMemory = runMemory() != nullptr;
     result.fd = 1;
+    if (!result.isMemory && standardOutputClosedAtStart()) fileError("standard output", EBADF);
     if (result.isMemory || !isTheSourceFile(1)) return;
     consoleErr("pasindent: " + source.name + ": input file is output file\n");
     endRun(statusFileError);

@@ -10,6 +10,9 @@
 #include "platform/system.h"
 
 MemoryStreams* runMemory();
+// True when the process was started with standard output closed: writing the
+// result or anything else there fails with EBADF.
+bool standardOutputClosedAtStart();
 // Writes all of the bytes to fd, again after an interruption; returns 0 or the
 // error number of the write that failed.
 int writeAllTo(int fd, const void* data, size_t size);

@@ -60,6 +60,7 @@ int platformReadStandardInput(std::string& bytes) {
 }
 
 int platformWriteStandardOutput(std::string_view bytes) {
+    if (standardOutputClosedAtStart()) return EBADF;
     return writeAllTo(1, bytes.data(), bytes.size());
 }
 int platformWriteStandardError(std::string_view bytes) {
