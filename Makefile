@@ -3,8 +3,8 @@
 #   make test     AddressSanitizer + UBSan build into build-asan/, then every test
 #                 but the slow ones; then, where clang++ is, a short fixed fuzz run
 #   make slow     the slow tests: a > 2 GiB stream (peak memory checked in an
-#                 optimised build, build-slow/, as is deep nesting under memory
-#                 limits), all of Debian's fpc-source-3.2.2 through the program and
+#                 optimised build, build-slow/, as are deep nesting and whole
+#                 files under memory limits), all of Debian's fpc-source-3.2.2 through the program and
 #                 through the token check (every file in build-slow/, a sample under
 #                 the sanitizers), the same files with --extended (optimised
 #                 build), and the compile check (optimised build): formatting
@@ -52,7 +52,7 @@ slow:
 	cd build-asan && ctest -V -L slow -E '^slow[.](compile|fpc_source_extended$$)'
 	cmake -S . -B build-slow -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-slow -j $(JOBS)
-	cd build-slow && ctest -V -R '^slow[.](large_stream$$|nesting_under_limits$$|token_check$$|compile|fpc_source_extended$$)'
+	cd build-slow && ctest -V -R '^slow[.](large_stream$$|nesting_under_limits$$|memory_limits$$|token_check$$|compile|fpc_source_extended$$)'
 
 # The fuzz target: the library with coverage and both sanitizers.
 fuzz-build:

@@ -1,4 +1,5 @@
-// Standard output that fails (a full device, a pipe whose reader has gone):
+// Standard output that fails (a full device, a pipe whose reader has gone,
+// a stream closed before the start, >&-):
 // whatever was to be written there, the help text, the version line or a
 // result, the run reports it with one line on standard error and status 3,
 // never as a success, and is not ended by a signal.
@@ -14,9 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Stream { fullDevice, closedPipe };
+enum class Stream { fullDevice, closedPipe, closed };
 
-// Runs the program in `dir` with standard output on `fd`.
+// Runs the program in `dir` with standard output on `fd`, or closed (-1).
 child::End runWithStdout(const fs::path& dir, const std::vector<std::string>& args, int fd) {
     std::vector<std::string> words = args;
     words.insert(words.begin(), PASINDENT_BINARY);
@@ -29,7 +30,8 @@ child::End runWithStdout(const fs::path& dir, const std::vector<std::string>& ar
     if (pid == 0) {
         child::redirectOrDie("/dev/null", 0, O_RDONLY);
         child::redirectOrDie(errPath.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC);
-        if (dup2(fd, 1) < 0 || chdir(workDir.c_str()) != 0) _exit(127);
+        if (fd < 0) close(1);
+        if ((fd >= 0 && dup2(fd, 1) < 0) || chdir(workDir.c_str()) != 0) _exit(127);
         signal(SIGPIPE, SIG_DFL);
         execv(argv[0], argv.data());
         _exit(127);
@@ -46,6 +48,8 @@ filerun::Outcome runWithFailingOutput(const fs::path& dir, const std::vector<std
         int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
         o.end = runWithStdout(dir, args, fd);
         close(fd);
+    } else if (stream == Stream::closed) {
+        o.end = runWithStdout(dir, args, -1);
     } else {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return o;
@@ -72,9 +76,10 @@ const FailingCase failingCases[] = {
 TEST(FailingOutput, EveryWriteToStandardOutputThatFailsIsAFileError) {
     child::TempDir dir;
     child::writeFile(dir.path() / "s.pas", "program p;\nbegin x := 1 end.\n");
-    for (Stream stream : {Stream::fullDevice, Stream::closedPipe}) {
-        const std::string reason =
-            stream == Stream::fullDevice ? "No space left on device" : "Broken pipe";
+    for (Stream stream : {Stream::fullDevice, Stream::closedPipe, Stream::closed}) {
+        const std::string reason = stream == Stream::fullDevice ? "No space left on device"
+                                   : stream == Stream::closed   ? "Bad file descriptor"
+                                                                : "Broken pipe";
         for (const FailingCase& c : failingCases) {
             SCOPED_TRACE(std::string(c.what) + " to " + reason);
             filerun::Outcome o = runWithFailingOutput(dir.path(), c.args, stream);

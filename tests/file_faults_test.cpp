@@ -366,4 +366,91 @@ TEST(FileFaults, LongNamesAreUsedWhole) {
     }
 }
 
+// ------------------------------------------------------------ standard output as a file
+
+// Standard output redirected to a regular file, by the shell's command line
+// in `script` ("$0" is the program, a.pas the source, log a file that holds
+// "old\n"): a RESULT that names it (/dev/stdout) is written to as it stands,
+// never replaced; standard output appended to the source itself is refused,
+// as the result would be read back as source for ever; the source named as
+// the result is still formatted in place.
+TEST(FileFaults, StandardOutputThatIsARegularFile) {
+    const std::string source = "program a;\nbegin\nwriteln(1);\nend.\n";
+    const std::string formatted = "\nprogram a;\n\nbegin\n   writeln(1);\nend (*a*).\n";
+    const std::string refused = ": input file is output file\n";
+    struct Case {
+        const char* script;
+        int status;
+        std::string errors;
+        std::string log;    // log afterwards
+        std::string source; // a.pas afterwards
+    } cases[] = {
+        {"\"$0\" a.pas /dev/stdout >> log", 0, "", "old\n" + formatted, source},
+        {"\"$0\" a.pas /dev/fd/1 >> log", 0, "", "old\n" + formatted, source},
+        {"\"$0\" a.pas log >> log", 0, "", "old\n" + formatted, source},
+        {"{ echo header; \"$0\" a.pas /dev/stdout; echo footer; } > log", 0, "",
+         "header\n" + formatted + "footer\n", source},
+        {"\"$0\" a.pas >> a.pas", 3, "pasindent: a.pas" + refused, "old\n", source},
+        {"\"$0\" - < a.pas >> a.pas", 3, "pasindent: standard input" + refused, "old\n", source},
+        {"\"$0\" a.pas /dev/stdout >> a.pas", 0, "", "old\n", formatted},
+        {"\"$0\" a.pas a.pas >> a.pas", 0, "", "old\n", formatted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        child::TempDir dir;
+        child::writeFile(dir.path() / "a.pas", source);
+        child::writeFile(dir.path() / "log", "old\n");
+        child::Setup setup;
+        setup.program = "/bin/sh";
+        setup.args = {"-c", c.script, PASINDENT_BINARY};
+        setup.dir = dir.path().string();
+        setup.stderrPath = (dir.path() / ".stderr").string();
+        child::End end = child::run(setup);
+        EXPECT_EQ(end.code, c.status);
+        EXPECT_EQ(child::readFile(setup.stderrPath), c.errors);
+        EXPECT_EQ(child::readFile(dir.path() / "log"), c.log);
+        EXPECT_EQ(child::readFile(dir.path() / "a.pas"), c.source);
+        fs::remove(setup.stderrPath);
+        EXPECT_EQ(filerun::entriesOf(dir.path()), (std::vector<std::string>{"a.pas", "log"}));
+    }
+}
+
+// ------------------------------------------------------------ a file saved meanwhile
+
+// True once the process holds the file open.
+bool holdsOpen(pid_t pid, const fs::path& file) {
+    std::error_code ec;
+    for (const fs::directory_entry& e :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code gone;
+        if (fs::read_symlink(e.path(), gone) == file) return true;
+    }
+    return false;
+}
+
+// An editor saves the source anew while it is formatted in place: its text
+// stays, the formatted old text is dropped with one line and status 3.
+TEST(FileFaults, ASourceSavedWhileItIsFormattedInPlaceKeepsTheNewText) {
+    child::TempDir dir;
+    const fs::path file = dir.path() / "big.pas";
+    child::writeFile(file, programOf(1000000));
+    const std::string saved = "program saved;\nbegin\nend.\n";
+    child::writeFile(dir.path() / "new", saved);
+    child::Setup setup;
+    setup.args = {"big.pas", "big.pas"};
+    setup.dir = dir.path().string();
+    setup.stderrPath = (dir.path() / ".stderr").string();
+    child::Child c = child::spawn(setup);
+    ASSERT_GT(c.pid, 0);
+    for (int i = 0; i < 20000 && !holdsOpen(c.pid, file); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    fs::rename(dir.path() / "new", file);
+    child::End end = child::wait(c.pid);
+    EXPECT_EQ(end.code, 3);
+    EXPECT_EQ(child::readFile(setup.stderrPath),
+              "pasindent: big.pas: the file changed while it was formatted; it is left as it is\n");
+    EXPECT_EQ(child::readFile(file), saved);
+    EXPECT_EQ(child::temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
 } // namespace

@@ -307,4 +307,127 @@ TEST_F(ProjectTree, AWorkerThatDiesCostsOnlyItsFile) {
     EXPECT_EQ(child::temporaryFiles(root / "proj").size(), 0u);
 }
 
+// Started with a standard stream closed (2>&-), the run still formats every
+// file: the socket of a worker must not take the closed stream's number, or
+// the messages meant for it (here, for the refused fragments) would go to the
+// worker as jobs.
+TEST_F(ProjectTree, AClosedStandardStreamChangesNothing) {
+    for (const char* closing : {"2>&-", ">&-", "<&-"}) {
+        SCOPED_TRACE(closing);
+        fs::path many = root / "many";
+        fs::remove_all(many);
+        fs::create_directory(many);
+        for (int i = 0; i < 30; ++i) {
+            child::writeFile(many / ("m" + std::to_string(i) + ".pas"), mainSource);
+            child::writeFile(many / ("f" + std::to_string(i) + ".inc"), fragment);
+        }
+        child::Setup setup;
+        setup.program = "/bin/sh";
+        setup.args = {"-c", std::string("exec \"$0\" -i -j 2 many ") + closing, PASINDENT_BINARY};
+        setup.dir = root.string();
+        child::End end = child::run(setup);
+        EXPECT_EQ(end.code, 1);
+        for (int i = 0; i < 30; ++i) {
+            EXPECT_EQ(text("many/m" + std::to_string(i) + ".pas"), mainFormatted) << i;
+            EXPECT_EQ(text("many/f" + std::to_string(i) + ".inc"), fragment) << i;
+        }
+    }
+}
+
+// Makes the directories of `depth` levels of `segment` below top, one at a
+// time, so that the path may grow longer than the system takes whole.
+void makeDeepDirectories(const fs::path& top, const std::string& segment, int depth) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        mkdirat(fd, segment.c_str(), 0755);
+        int next = openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    if (fd >= 0) close(fd);
+}
+
+// Moves the lower half of such a tree up beside top, so that both halves can
+// be removed by name.
+void halveDeepDirectories(const fs::path& top, const std::string& segment, int depth) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth / 2 && fd >= 0; ++i) {
+        int next = openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    if (fd < 0) return;
+    renameat(fd, segment.c_str(), AT_FDCWD, (top.string() + "-lower").c_str());
+    close(fd);
+}
+
+// An entry that the walk lists but cannot look at may be a file to format:
+// it is reported with the reason and counts as refused, never passed over.
+TEST_F(ProjectTree, EntriesThatCannotBeLookedAtAreReported) {
+    fs::create_directory(root / "locked");
+    child::writeFile(root / "locked/a.pas", mainSource);
+    lchown((root / "locked").c_str(), child::nobodyId, child::nobodyId);
+    chmod((root / "locked").c_str(), 0444); // listed, not searched
+    const std::string segment(200, 'd');
+    fs::create_directory(root / "deep");
+    makeDeepDirectories(root / "deep", segment, 21);
+    std::string tooLong = "deep";
+    for (int i = 0; i < 21; ++i) tooLong += "/" + segment;
+
+    struct Case {
+        const char* path;
+        std::string problem;
+        bool needsAnotherUser;
+    };
+    const Case cases[] = {
+        {"locked", "pasindent: locked/a.pas: Permission denied\n", true},
+        {"deep", "pasindent: " + tooLong + ": File name too long\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.needsAnotherUser && geteuid() != 0) continue;
+        for (const char* form : {"--check", "-i"}) {
+            Outcome o = run({form, c.path});
+            EXPECT_EQ(o.end.code, 3);
+            EXPECT_EQ(o.err, c.problem + "0 formatted, 0" +
+                                 (form[1] == 'i' ? " changed" : " would change") + ", 1 refused\n");
+        }
+    }
+    chmod((root / "locked").c_str(), 0755);
+    halveDeepDirectories(root / "deep", segment, 21);
+}
+
+// The parent alone is told to end (kill PID, not the process group): it ends
+// its workers and waits for them, so that no file is replaced once the
+// command has ended, and then ends by the signal.
+TEST_F(ProjectTree, ASignalToTheParentEndsItsWorkersToo) {
+    fs::remove(root / "proj/lib/secret.pas");
+    std::string bigSource = "program big;\nbegin\n";
+    for (int i = 0; i < 500000; ++i) bigSource += "counter := counter + 1;\n";
+    bigSource += "counter := 0\nend.\n";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        for (const char* name : {"proj/a-big.pas", "proj/b-big.pas"})
+            child::writeFile(root / name, bigSource);
+        child::Setup setup;
+        setup.args = {"-i", "-j", "2", "proj"};
+        setup.dir = root.string();
+        child::Child c = child::spawn(setup);
+        pid_t worker = 0;
+        for (int i = 0; i < 2000 && worker == 0; ++i) {
+            worker = childOf(c.pid);
+            if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(worker, 0);
+        kill(c.pid, sig);
+        child::End end = child::wait(c.pid);
+        EXPECT_EQ(end.signal, sig);
+        EXPECT_NE(kill(worker, 0), 0) << "a worker outlived its parent";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(child::readFile(root / "proj/a-big.pas"), bigSource);
+        EXPECT_EQ(child::readFile(root / "proj/b-big.pas"), bigSource);
+        EXPECT_EQ(child::temporaryFiles(root / "proj").size(), 0u);
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "file_run.h"
+#include "platform/system.h"
 #include "program_run.h"
 
 namespace {
@@ -287,6 +288,72 @@ TEST_F(ResultReplacement, AFailedRenameLeavesTheOldResultAndNoTemporaryFile) {
     EXPECT_EQ(readFile(dir / "out.pas"), "old");
     EXPECT_EQ(modeOf("out.pas") & 07777, 0666u);
     EXPECT_EQ(filerun::entriesOf(dir), (std::vector<std::string>{"out.pas", "p.pas"}));
+}
+
+// A file replaced by its formatted text must still be the file that was read:
+// where another program saved it anew, wrote into it, touched it or removed
+// it meanwhile, it is left as that program left it, with one line and status 3.
+TEST_F(ResultReplacement, AFileChangedSinceItWasReadIsLeftAsItIs) {
+    const std::string saved = "program saved;\nbegin\nend.\n";
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& file, const std::string& saved);
+        bool exists;       // afterwards
+        std::string after; // what it holds then
+    } cases[] = {
+        {"saved anew (renamed over)",
+         [](const fs::path& f, const std::string& text) {
+             writeFile(f.string() + ".new", text);
+             fs::rename(f.string() + ".new", f);
+         },
+         true, saved},
+        {"written into", [](const fs::path& f, const std::string& text) { writeFile(f, text); },
+         true, saved},
+        {"touched",
+         [](const fs::path& f, const std::string&) {
+             struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+             utimensat(AT_FDCWD, f.c_str(), times, 0);
+         },
+         true, program},
+        {"removed", [](const fs::path& f, const std::string&) { fs::remove(f); }, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path file = dir / "p.pas";
+        writeFile(file, program);
+        std::string bytes;
+        FileStamp stamp;
+        ASSERT_EQ(platformReadFile(file.string(), bytes, &stamp), 0);
+        c.change(file, saved);
+        std::string errors;
+        EXPECT_EQ(platformReplaceFile(file.string(), formatted, errors, &stamp), 3);
+        EXPECT_EQ(errors, "pasindent: " + file.string() +
+                              ": the file changed while it was formatted; it is left as it is\n");
+        EXPECT_EQ(fs::exists(file), c.exists);
+        if (c.exists) {
+            EXPECT_EQ(readFile(file), c.after);
+        }
+        EXPECT_FALSE(temporaryLeft());
+        fs::remove(file);
+    }
+    // Unchanged, it is replaced.
+    writeFile(dir / "p.pas", program);
+    std::string bytes, errors;
+    FileStamp stamp;
+    ASSERT_EQ(platformReadFile((dir / "p.pas").string(), bytes, &stamp), 0);
+    EXPECT_EQ(platformReplaceFile((dir / "p.pas").string(), formatted, errors, &stamp), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(readFile(dir / "p.pas"), formatted);
+    // Saved anew with the very result (another run on the same file), it
+    // loses nothing: left as it is, with success.
+    writeFile(dir / "p.pas", program);
+    ASSERT_EQ(platformReadFile((dir / "p.pas").string(), bytes, &stamp), 0);
+    writeFile(dir / "other", formatted);
+    fs::rename(dir / "other", dir / "p.pas");
+    EXPECT_EQ(platformReplaceFile((dir / "p.pas").string(), formatted, errors, &stamp), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(readFile(dir / "p.pas"), formatted);
+    EXPECT_FALSE(temporaryLeft());
 }
 
 } // namespace

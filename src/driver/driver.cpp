@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,13 @@ void finishText(bool reachedEnd) {
     flushRing();
 }
 
-// A UTF-8 byte order mark is passed over and begins the result; text with a
-// UTF-16 or UTF-32 mark is refused, nothing written.
+// A UTF-8 byte order mark is passed over and begins the result; UTF-16 or
+// UTF-32 text is refused, nothing written, with the file's name also where
+// it came on standard input (--stdin-name, a file of a project form).
 void takeByteOrderMark() {
     if (const char* wide = wideTextName()) {
-        consoleErr("pasindent: " + sourceName() + ": " + wide +
+        const std::string& name = runOptions.stdinNameGiven ? runOptions.stdinName : sourceName();
+        consoleErr("pasindent: " + name + ": " + wide +
                    " text is not supported; convert it to UTF-8\n");
         endRun(statusFileError);
     }
@@ -217,6 +220,18 @@ int32_t nestingLimitFor(size_t stackRoom) {
     return levels < size_t{nestingLimitFull} ? static_cast<int32_t>(levels) : nestingLimitFull;
 }
 
+// Memory ran out (a large source under a limit on memory): one line, and the
+// run fails as a file that cannot be read would, nothing written. What was
+// held is freed by now, so the line itself finds room.
+void reportOutOfMemory(const std::string& name) {
+    try {
+        consoleErr("pasindent: " + (name.empty() ? std::string() : name + ": ") +
+                   "out of memory\n");
+    } catch (const std::bad_alloc&) {
+        consoleErr("pasindent: out of memory\n");
+    }
+}
+
 void runOnThread(void* arg) {
     RunResult* result = static_cast<RunResult*>(arg);
     nestingLimit = nestingLimitFor(stackRoomHere());
@@ -225,6 +240,10 @@ void runOnThread(void* arg) {
     } catch (const RunEnd& end) {
         result->status = end.status;
         result->messageLine = end.messageLine;
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory(runOptions.stdinNameGiven ? runOptions.stdinName : sourceName());
+        result->status = statusFileError;
+        result->messageLine = nullptr;
     }
     result->status = platformFinishRun(result->status, result->messageLine);
 }
@@ -280,7 +299,18 @@ int runPasindent(const std::vector<std::string>& args, MemoryStreams* memory,
                  const std::string& programPath) {
     std::vector<std::string> classic = args;
     takeLongOptions(classic);
-    if (runOptions.stdinNameGiven && runOptions.error.empty())
-        return runHeldBack(classic, memory, programPath);
+    if (runOptions.stdinNameGiven && runOptions.error.empty()) {
+        try {
+            return runHeldBack(classic, memory, programPath);
+        } catch (const std::bad_alloc&) {
+            if (memory == nullptr) {
+                reportOutOfMemory(runOptions.stdinName);
+            } else {
+                memory->output.clear();
+                memory->errors += "pasindent: " + runOptions.stdinName + ": out of memory\n";
+            }
+            return statusFileError;
+        }
+    }
     return runOnce(classic, memory, programPath).status;
 }

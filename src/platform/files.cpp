@@ -33,6 +33,7 @@ struct SourceFile {
     bool known = false;     // dev/ino below are valid
     dev_t dev = 0;
     ino_t ino = 0;
+    FileStamp stamp; // what the file was when it was opened
     std::string name;
 };
 SourceFile source;
@@ -46,6 +47,7 @@ struct ResultFile {
     std::string name;   // as typed
     std::string target; // the file renamed over (links resolved)
     std::string lineEnd = "\n";
+    FileStamp expected; // replaced only while the file is still this one
 };
 ResultFile result;
 
@@ -98,13 +100,17 @@ bool commitResult() {
     if (!result.replaced) return closeDirectResult();
     int fd = result.fd;
     result.fd = -1;
-    int err = temporarySettle(fd, result.target);
+    int err = temporarySettle(fd, result.target, &result.expected);
     if (err == 0) {
         result.replaced = false;
         return true;
     }
     discardTemporary();
-    reportFileError(result.name, err);
+    if (err == fileChangedMeanwhile)
+        consoleErr("pasindent: " + result.name +
+                   ": the file changed while it was formatted; it is left as it is\n");
+    else
+        reportFileError(result.name, err);
     return false;
 }
 
@@ -168,6 +174,7 @@ void sourceOpen(const std::string& name) {
         source.known = true;
         source.dev = info.st_dev;
         source.ino = info.st_ino;
+        if (source.isRegular) source.stamp = stampOf(source.fd);
     }
 }
 
@@ -265,17 +272,41 @@ bool sourceIsFile(const std::string& otherName) {
 
 // ------------------------------------------------------------------ result
 
+// True when the descriptor is the regular file the source is read from.
+static bool isTheSourceFile(int fd) {
+    struct stat info {};
+    return source.known && source.isRegular && fstat(fd, &info) == 0 && info.st_dev == source.dev &&
+           info.st_ino == source.ino;
+}
+
+// True when standard output is the file stat described (RESULT /dev/stdout,
+// or the file the shell redirected it to).
+static bool isStandardOutput(const struct stat& file) {
+    struct stat info {};
+    return runMemory() == nullptr && fstat(1, &info) == 0 && info.st_dev == file.st_dev &&
+           info.st_ino == file.st_ino;
+}
+
+// The result goes to standard output. Standard output appended to the very
+// file being read would feed the result back into the source for ever: the
+// run is refused, as nothing can be written there safely.
+static void resultToStandardOutput() {
+    result.isMemory = runMemory() != nullptr;
+    result.fd = 1;
+    if (!result.isMemory && standardOutputClosedAtStart()) fileError("standard output", EBADF);
+    if (result.isMemory || !isTheSourceFile(1)) return;
+    consoleErr("pasindent: " + source.name + ": input file is output file\n");
+    endRun(statusFileError);
+}
+
 void resultOpen(const std::string& name) {
     result = ResultFile{};
     restartResultBuffer();
-    if (name.empty() || name == "-") {
-        result.isMemory = runMemory() != nullptr;
-        result.fd = 1;
-        return;
-    }
+    if (name.empty() || name == "-") return resultToStandardOutput();
     result.name = name;
     result.isNamed = true;
     result.sameAsSource = sourceIsFile(name);
+    if (result.sameAsSource) result.expected = source.stamp;
     int linkError = 0;
     result.target = replacementTarget(name, linkError);
     if (linkError != 0) fileError(name, linkError);
@@ -286,6 +317,13 @@ void resultOpen(const std::string& name) {
             if (result.fd < 0) fileError(name, errno);
             return;
         }
+        // Standard output named as a file: written to as it stands, for what
+        // the shell put there before and appends after must stay. The source
+        // named as the result is still replaced in place.
+        if (!result.sameAsSource && isStandardOutput(info)) {
+            result.isNamed = false;
+            return resultToStandardOutput();
+        }
         if (access(result.target.c_str(), W_OK) != 0) fileError(name, errno);
         openTemporary(&info);
     } else if (errno == ENOENT) {
@@ -293,6 +331,10 @@ void resultOpen(const std::string& name) {
     } else {
         fileError(name, errno);
     }
+}
+
+void resultExpectUnchanged(const FileStamp& stamp) {
+    result.expected = stamp;
 }
 
 void resultSetLineEnd(bool lineFeedOnly) {

@@ -49,6 +49,11 @@ bool stdinIsTerminal();
 
 // ----------------------------------------------------------- process facts
 
+// Gives each of standard input, output and error that the process was
+// started without (closed by the caller) /dev/null, so that no file the
+// program opens later takes its number. Called first thing in main.
+void platformOpenStandardStreams();
+
 const std::vector<std::string>& processArguments();   // argument 1 first
 std::string processProgramPath();                     // full path of the running executable
 const std::vector<std::string>& processEnvironment(); // NAME=value strings, in order

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 MemoryStreams* memoryStreams = nullptr;
 std::vector<std::string> arguments;
 std::string argumentZero;
-int consoleOutError = 0; // the first failed write to standard output
+int consoleOutError = 0;   // the first failed write to standard output
+bool stdoutClosed = false; // the process started without a standard output
 
 // Writes all of the text; returns 0 or the error number of the failed write.
 int writeFd(int fd, std::string_view text) {
@@ -70,7 +72,7 @@ void consoleOut(std::string_view text) {
         memoryStreams->output.append(text);
         return;
     }
-    int err = writeFd(1, text);
+    int err = stdoutClosed ? EBADF : writeFd(1, text);
     if (consoleOutError == 0) consoleOutError = err;
 }
 
@@ -88,6 +90,24 @@ bool stdoutIsTerminal() {
 }
 bool stdinIsTerminal() {
     return memoryStreams == nullptr && isatty(0) != 0;
+}
+
+// Descriptors are handed out lowest first: opening /dev/null while 0, 1 or 2
+// is free fills it. Where even that fails, the number stays free and the
+// messages meant for it are lost, as they would be anyway.
+// Standard output was closed, so what is meant for it fails as the closed
+// stream would have, instead of vanishing into /dev/null as a success.
+void platformOpenStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 1) stdoutClosed = true;
+        int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) close(opened);
+    }
+}
+
+bool standardOutputClosedAtStart() {
+    return stdoutClosed;
 }
 
 const std::vector<std::string>& processArguments() {

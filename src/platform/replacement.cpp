@@ -17,6 +17,22 @@
 #include "platform/platform.h"
 #include "platform/run.h"
 
+const int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
+                             SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+const size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
+
+sigset_t holdSignals() {
+    sigset_t held, old;
+    sigemptyset(&held);
+    for (int sig : endingSignals) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &old);
+    return old;
+}
+
+void releaseSignals(const sigset_t& old) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
 namespace {
 
 constexpr int linkHopsMax = 40; // as the system's own limit for a path
@@ -34,18 +50,13 @@ struct KeptAttributes {
 };
 KeptAttributes kept;
 
-// The asynchronous signals that end a process by default.
-constexpr int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
-
 void removeTempOnSignal(int sig) {
     if (tempPathSet) unlink(tempPath);
     signal(sig, SIG_DFL);
     raise(sig); // delivered, with its default action, when the handler returns
 }
 
-constexpr size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
-struct sigaction oldActions[endingSignalCount];
+struct sigaction oldActions[sizeof endingSignals / sizeof endingSignals[0]];
 bool watching = false;
 
 void watchSignals() {
@@ -53,23 +64,13 @@ void watchSignals() {
     struct sigaction action {};
     action.sa_handler = removeTempOnSignal;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < endingSignalCount; ++i)
+    for (size_t i = 0; i < endingSignalCount; ++i) {
         sigaction(endingSignals[i], &action, &oldActions[i]);
+        // A signal the process was told to ignore (nohup) stays ignored.
+        if (oldActions[i].sa_handler == SIG_IGN)
+            sigaction(endingSignals[i], &oldActions[i], nullptr);
+    }
     watching = true;
-}
-
-// Holds the ending signals back while the temporary file comes and goes, so
-// that the handler never sees a half-made name or a name already renamed.
-sigset_t holdSignals() {
-    sigset_t held, old;
-    sigemptyset(&held);
-    for (int sig : endingSignals) sigaddset(&held, sig);
-    pthread_sigmask(SIG_BLOCK, &held, &old);
-    return old;
-}
-
-void releaseSignals(const sigset_t& old) {
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -162,15 +163,83 @@ int temporaryCreate(const std::string& target, const struct stat* existing) {
     return fd;
 }
 
-int temporarySettle(int fd, const std::string& target) {
+// The stamp of what stat tells.
+static FileStamp stampFrom(const struct stat& info) {
+    return FileStamp{true,
+                     static_cast<uint64_t>(info.st_dev),
+                     static_cast<uint64_t>(info.st_ino),
+                     static_cast<int64_t>(info.st_size),
+                     static_cast<int64_t>(info.st_mtim.tv_sec),
+                     static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+FileStamp stampOf(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return FileStamp{};
+    return stampFrom(info);
+}
+
+// True while the path names the file the stamp describes, as it was.
+static bool stillAsStamped(const std::string& path, const FileStamp& expected) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    FileStamp now = stampFrom(info);
+    return now.device == expected.device && now.inode == expected.inode &&
+           now.size == expected.size && now.modifiedSeconds == expected.modifiedSeconds &&
+           now.modifiedNanoseconds == expected.modifiedNanoseconds;
+}
+
+// Reads up to `size` bytes, again after an interruption; the count, 0 at
+// the end, -1 on an error.
+static ssize_t readSome(int fd, char* into, size_t size) {
+    ssize_t n = 0;
+    do {
+        n = read(fd, into, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// True when the two files hold the same bytes; false also when either cannot
+// be read.
+static bool sameBytes(const char* onePath, const char* otherPath) {
+    int one = open(onePath, O_RDONLY | O_CLOEXEC);
+    int other = open(otherPath, O_RDONLY | O_CLOEXEC);
+    bool same = one >= 0 && other >= 0;
+    static char oneBlock[64 * 1024], otherBlock[64 * 1024];
+    while (same) {
+        ssize_t n = readSome(one, oneBlock, sizeof oneBlock);
+        ssize_t m = n > 0 ? readSome(other, otherBlock, static_cast<size_t>(n))
+                          : readSome(other, otherBlock, 1);
+        same = n >= 0 && n == m && std::memcmp(oneBlock, otherBlock, static_cast<size_t>(n)) == 0;
+        if (n == 0) break;
+    }
+    if (one >= 0) close(one);
+    if (other >= 0) close(other);
+    return same;
+}
+
+int temporarySettle(int fd, const std::string& target, const FileStamp* expected) {
     int err = keepAttributes(fd);
     if (close(fd) != 0 && err == 0) err = errno;
     if (err != 0) return err;
     sigset_t old = holdSignals();
-    if (rename(tempPath, target.c_str()) == 0)
+    // A worker whose parent has ended was not waited for: it replaces nothing.
+    if (workerOrphaned()) {
+        temporaryDiscard();
+        _exit(statusFileError);
+    }
+    // Another program saved the file, or removed it, while it was formatted:
+    // its text wins over a result made from the text before. A change that
+    // already holds the result (another run of this program on the same
+    // file) loses nothing: the file is left as it is, and that is success.
+    if (expected != nullptr && expected->known && !stillAsStamped(target, *expected)) {
+        if (!sameBytes(tempPath, target.c_str())) err = fileChangedMeanwhile;
+        if (err == 0) temporaryDiscard();
+    } else if (rename(tempPath, target.c_str()) == 0) {
         tempPathSet = 0;
-    else
+    } else {
         err = errno;
+    }
     releaseSignals(old);
     return err;
 }

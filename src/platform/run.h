@@ -1,13 +1,18 @@
 // Internal to the platform layer: the state of the run in progress.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 
 MemoryStreams* runMemory();
+// True when the process was started with standard output closed: writing the
+// result or anything else there fails with EBADF.
+bool standardOutputClosedAtStart();
 // Writes all of the bytes to fd, again after an interruption; returns 0 or the
 // error number of the write that failed.
 int writeAllTo(int fd, const void* data, size_t size);
@@ -26,12 +31,32 @@ std::string replacementTarget(const std::string& name, int& errnoValue);
 int temporaryCreate(const std::string& target, const struct stat* existing);
 // After the last write: the replaced file's owner, group and mode, the close,
 // the rename over `target`. Returns 0, or the error number of the step that
-// failed; the temporary file is then still there for temporaryDiscard.
-int temporarySettle(int fd, const std::string& target);
+// failed, or fileChangedMeanwhile when `expected` (if given) no longer
+// describes the file at `target`; the temporary file is then still there for
+// temporaryDiscard.
+int temporarySettle(int fd, const std::string& target, const FileStamp* expected);
+constexpr int fileChangedMeanwhile = -1;
+// What the file was that is open on fd.
+FileStamp stampOf(int fd);
+// The result of this run replaces the file only while it is what the stamp says.
+void resultExpectUnchanged(const FileStamp& stamp);
 // Removes the temporary file, if one is there.
 void temporaryDiscard();
 // Puts back the signal actions that temporaryCreate took over.
 void temporaryUnwatchSignals();
+
+// The asynchronous signals that end a process by default.
+extern const int endingSignals[];
+extern const size_t endingSignalCount;
+// Holds the ending signals back while a file or a process comes and goes, so
+// that their handlers never see it half made (the temporary file's name, a
+// worker not yet known); releaseSignals puts back the mask it returned.
+sigset_t holdSignals();
+void releaseSignals(const sigset_t& old);
+
+// True in a worker process whose parent has gone: what it formatted is no
+// longer asked for, and no file may be replaced any more.
+bool workerOrphaned();
 
 // ------------------------------------------------ the result check's feed
 

@@ -36,8 +36,20 @@ int platformListDirectory(const std::string& dir, std::vector<std::string>& name
 
 // ------------------------------------------------------------- whole files
 
-// Reads all of a named file into bytes; returns 0 or the errno.
-int platformReadFile(const std::string& name, std::string& bytes);
+// What a file was when it was opened to be read: a file replaced in place
+// must still be that one, unchanged, or another program's change would be lost.
+struct FileStamp {
+    bool known = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+};
+
+// Reads all of a named file into bytes, and what it was when opened into
+// stamp when one is given; returns 0 or the errno.
+int platformReadFile(const std::string& name, std::string& bytes, FileStamp* stamp = nullptr);
 // Reads a named file's first `limit` bytes and, when it holds more, one byte
 // more (so that a longer file shows as longer); returns 0 or the errno.
 int platformReadFileHead(const std::string& name, std::string& bytes, size_t limit);
@@ -49,8 +61,10 @@ int platformWriteStandardError(std::string_view bytes);
 // Replaces a file by bytes exactly as a run replaces its result file (a
 // temporary file beside it renamed over it, its mode kept, a link's target
 // replaced). Returns the status the run would end with (0 or 3); the report of
-// a failure ("pasindent: NAME: REASON") is appended to errors.
-int platformReplaceFile(const std::string& name, std::string_view bytes, std::string& errors);
+// a failure ("pasindent: NAME: REASON") is appended to errors. With a stamp,
+// a file that is no longer what the stamp says is left as it is (status 3).
+int platformReplaceFile(const std::string& name, std::string_view bytes, std::string& errors,
+                        const FileStamp* expected = nullptr);
 
 // ------------------------------------------------------- worker processes
 

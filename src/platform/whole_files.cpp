@@ -30,22 +30,28 @@ int readAll(int fd, std::string& bytes, size_t limit = SIZE_MAX - 1) {
     return 0;
 }
 
-} // namespace
-
-int platformReadFileHead(const std::string& name, std::string& bytes, size_t limit) {
+// Opens the file, takes its stamp when asked, and reads it.
+int readNamed(const std::string& name, std::string& bytes, size_t limit, FileStamp* stamp) {
     bytes.clear();
     int fd = -1;
     do {
         fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno;
+    if (stamp != nullptr) *stamp = stampOf(fd);
     int err = readAll(fd, bytes, limit);
     close(fd);
     return err;
 }
 
-int platformReadFile(const std::string& name, std::string& bytes) {
-    return platformReadFileHead(name, bytes, SIZE_MAX - 1);
+} // namespace
+
+int platformReadFileHead(const std::string& name, std::string& bytes, size_t limit) {
+    return readNamed(name, bytes, limit, nullptr);
+}
+
+int platformReadFile(const std::string& name, std::string& bytes, FileStamp* stamp) {
+    return readNamed(name, bytes, SIZE_MAX - 1, stamp);
 }
 
 int platformReadStandardInput(std::string& bytes) {
@@ -54,6 +60,7 @@ int platformReadStandardInput(std::string& bytes) {
 }
 
 int platformWriteStandardOutput(std::string_view bytes) {
+    if (standardOutputClosedAtStart()) return EBADF;
     return writeAllTo(1, bytes.data(), bytes.size());
 }
 int platformWriteStandardError(std::string_view bytes) {
@@ -63,12 +70,14 @@ int platformWriteStandardError(std::string_view bytes) {
 // The replacement is a run of its own in the platform layer: the result is
 // opened, written and committed as any result is, and a failure that ends it
 // is caught here, with its report held in memory for the caller.
-int platformReplaceFile(const std::string& name, std::string_view bytes, std::string& errors) {
+int platformReplaceFile(const std::string& name, std::string_view bytes, std::string& errors,
+                        const FileStamp* expected) {
     MemoryStreams console;
     platformBeginRun(&console, {}, "");
     int status = statusOk;
     try {
         resultOpen(name);
+        if (expected != nullptr) resultExpectUnchanged(*expected);
         resultText(bytes);
     } catch (const RunEnd& end) {
         status = end.status;

@@ -62,7 +62,8 @@ FileOutcome formatOneFile(const std::string& name, const ProjectMode& mode,
                           const std::vector<std::string>& fileArgs) {
     FileOutcome outcome;
     std::string source;
-    int err = platformReadFile(name, source);
+    FileStamp stamp;
+    int err = platformReadFile(name, source, &stamp);
     if (err != 0) {
         outcome.status = statusFileError;
         outcome.errors = "pasindent: " + name + ": " + std::strerror(err) + "\n";
@@ -77,7 +78,8 @@ FileOutcome formatOneFile(const std::string& name, const ProjectMode& mode,
     if (outcome.status != statusOk) return outcome;
     outcome.changed = memory.output != source;
     if (!outcome.changed) return outcome;
-    if (mode.inPlace) outcome.status = platformReplaceFile(name, memory.output, outcome.errors);
+    if (mode.inPlace)
+        outcome.status = platformReplaceFile(name, memory.output, outcome.errors, &stamp);
     if (mode.diff) outcome.diff = unifiedDiff(diffName(name), source, memory.output);
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,9 +140,17 @@ FileOutcome failedOutcome(const std::string& name, const std::string& reason) {
         for (size_t i = 0; i < end && file <= files.size(); ++i)
             file = file * 10 + static_cast<size_t>(inbox[i] - '0');
         inbox.erase(0, end + 1);
-        FileOutcome outcome = file < files.size() ? formatOneFile(files[file], mode, fileArgs)
-                                                  : failedOutcome("?", "no such job");
-        if (platformSendAll(channel, encodeOutcome(outcome)) != 0) platformEndWorker(1);
+        std::string sent;
+        try {
+            FileOutcome outcome = file < files.size() ? formatOneFile(files[file], mode, fileArgs)
+                                                      : failedOutcome("?", "no such job");
+            sent = encodeOutcome(outcome);
+        } catch (const std::bad_alloc&) {
+            // The file (or its diff) took more memory than there is: the
+            // file is left as it is, and the worker takes the next one.
+            sent = encodeOutcome(failedOutcome(files[file], "out of memory"));
+        }
+        if (platformSendAll(channel, sent) != 0) platformEndWorker(1);
     }
 }
 

@@ -37,7 +37,8 @@ bool firstVisit(Walk& walk, const PathFacts& facts) {
 }
 
 // A directory: its Pascal files and its subdirectories, by name; hidden
-// directories and symbolic links are passed over.
+// directories and symbolic links are passed over, and an entry that cannot
+// be looked at is a problem.
 void walkDirectory(Walk& walk, const std::string& dir) {
     std::vector<std::string> names;
     int err = platformListDirectory(dir, names);
@@ -49,7 +50,12 @@ void walkDirectory(Walk& walk, const std::string& dir) {
     for (const std::string& name : names) {
         std::string path = childPath(dir, name);
         PathFacts facts = platformPathFacts(path, false);
-        if (facts.kind == pathDirectory && name[0] != '.' && firstVisit(walk, facts))
+        // An entry that is listed but cannot be looked at (a directory that
+        // may be read but not searched, a path too long) may be a file to
+        // format: the run must not pass over it unsaid.
+        if (facts.kind == pathMissing)
+            walk.result.problems.push_back(problem(path, std::strerror(facts.error)));
+        else if (facts.kind == pathDirectory && name[0] != '.' && firstVisit(walk, facts))
             walkDirectory(walk, path);
         else if (facts.kind == pathRegular && isPascalFileName(name) && firstVisit(walk, facts))
             walk.result.files.push_back(path);

@@ -393,5 +393,14 @@ const char* wideTextName() {
         return "UTF-32";
     if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
         return "UTF-16";
+    if (n < 4) return nullptr;
+    // Without a mark: text of the ASCII range has a NUL beside every
+    // character, which no 8-bit or UTF-8 text has among its first bytes.
+    if ((p[0] != 0 && p[1] == 0 && p[2] == 0 && p[3] == 0) ||
+        (p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] != 0))
+        return "UTF-32";
+    if ((p[0] != 0 && p[1] == 0 && p[2] != 0 && p[3] == 0) ||
+        (p[0] == 0 && p[1] != 0 && p[2] == 0 && p[3] != 0))
+        return "UTF-16";
     return nullptr;
 }

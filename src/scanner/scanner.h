@@ -103,7 +103,8 @@ int peekAfterNext();
 void copySourceTail();
 // Passes over a UTF-8 byte order mark at the source's start; true when there was one.
 bool passByteOrderMark();
-// "UTF-16" or "UTF-32" when the source begins with such a byte order mark.
+// "UTF-16" or "UTF-32" when the source begins with such a byte order mark,
+// or, without one, with the NULs such text has beside ASCII characters.
 const char* wideTextName();
 // True when the source holds no character at all (nothing but the end of the text).
 bool sourceIsEmpty();
