@@ -306,8 +306,9 @@ void beginDirectiveNotes(const std::string& sourcePath) {
 
 void noteLineNumberDirective(const std::string& text, int64_t line) {
     // The directive's text is taken up to a "*": one that follows a "(" opens
-    // a comment in the text ({$define OLD := (*}), which the macro then opens.
-    if (st.curChar == '*' && !text.empty() && text.back() == '(') {
+    // a comment in the text ({$define OLD := (*}), which the macro then opens,
+    // unless a second "*" follows, as in the empty comment of "(**)".
+    if (st.curChar == '*' && st.nextChar != '*' && !text.empty() && text.back() == '(') {
         noteDirective(text + "*", line, includeDirectory, 0);
         return;
     }

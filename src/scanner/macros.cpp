@@ -68,15 +68,16 @@ bool opensComment(std::string_view text) {
            mentions(text, false, [](const MacroText& m) { return m.opensComment; });
 }
 
-// Whether a macro's text opens a "{" or "(*" comment that it does not close
-// (the compiler's comment then runs on into the source after the name), or
-// holds a name already known to.
+// Whether a macro's text opens a "(*" comment that it does not close (the
+// compiler's comment then runs on into the source after the name), or holds a
+// name already known to. A "{" in the text is not taken: where the compiler
+// nests comments it belongs to a comment inside the text ({$ifopt r+} in a
+// macro of several lines), which the text also closes.
 bool opensBlockComment(std::string_view text) {
-    size_t brace = text.rfind('{'), paren = text.rfind("(*");
-    bool open =
-        (brace != std::string_view::npos && text.find('}', brace) == std::string_view::npos) ||
-        (paren != std::string_view::npos && text.find("*)", paren + 2) == std::string_view::npos);
-    return open || mentions(text, false, [](const MacroText& m) { return m.opensBlockComment; });
+    size_t paren = text.rfind("(*");
+    return (paren != std::string_view::npos &&
+            text.find("*)", paren + 2) == std::string_view::npos) ||
+           mentions(text, false, [](const MacroText& m) { return m.opensBlockComment; });
 }
 
 // Whether a macro's text calls an assertion: it holds ASSERT, or a name
