@@ -278,6 +278,29 @@ TEST(TokenCheckNameComments, AreAddedOnlyAfterEndAndBegin) {
     for (const Pair& p : namedDisagreeing) EXPECT_FALSE(agree(p.source, p.result)) << p.result;
 }
 
+// ------------------------------------------------ directives
+
+// The compiler reads the text of $MESSAGE (after a level word or none) and a
+// quoted file or library name as one string, and a conditional's expression
+// as symbols: a closer inside their quotes is text, not the directive's end.
+TEST(TokenCheckDirectives, ACloserInsideTheirQuotedTextIsText) {
+    const Pair same[] = {
+        {"{$MESSAGE 'a } n := 2; { b'} x", "{$MESSAGE 'a } n := 2; { b'}\nx"},
+        {"{$message warning 'a } b'} x", "{$message warning 'a } b'}\n   x"},
+        {"(*$MESSAGE 'a *) b'*) x", "(*$MESSAGE 'a *) b'*)\nx"},
+        {"{$IF '}' = '}'} x {$ENDIF}", "{$IF '}' = '}'}\nx\n{$ENDIF}"},
+        {"{$L 'a}b.o'} x", "{$L 'a}b.o'}\nx"},
+        {"{$NOTE 'a } b", "{$NOTE 'a }\nb"}, // other directives end at their first closer
+    };
+    for (const Pair& p : same) EXPECT_TRUE(agree(p.source, p.result)) << p.source;
+    const Pair changed[] = {
+        {"{$MESSAGE 'a } n := 2; { b'} x", "{$MESSAGE 'a }\nn := 2;\n{ b'} x"},
+        {"{$IF s = '}'} x", "{$IF s = '}\n'} x"},
+        {"{$MESSAGE 'a } b'} x", "{$MESSAGE 'a } b' } x"},
+    };
+    for (const Pair& p : changed) EXPECT_FALSE(agree(p.source, p.result)) << p.source;
+}
+
 // ------------------------------------------------ comments that nest
 
 // Where the compiler nests comments, "{ a { b } c }" is one comment, read here

@@ -208,14 +208,28 @@ const uint8_t* continueComment(TokenScan& s, TokenQueue& out, const Piece& piece
         if (q > p) {
             // "$" right after the opener makes a compiler directive.
             if (*p == '$' && !s.pendingBlank && (s.state == inBrace || s.state == inParen) &&
-                s.hash.length == (s.state == inBrace ? 1u : 2u))
+                s.hash.length == (s.state == inBrace ? 1u : 2u)) {
                 s.directive = true;
+                s.directiveText = DirectiveRead{};
+            }
+            if (s.directive) readDirectiveBytes(s.directiveText, p, q);
             flushCommentBlank(s);
             hashBytes(s.hash, p, static_cast<size_t>(q - p), piece.end);
         }
         if (q == piece.end) return q;
         uint8_t k = commentClass(*q);
         p = q + 1;
+        if (s.directive && (k & (commentBlank | commentLineEnd | commentBrace | commentStar |
+                                 commentOpenBrace)) != 0) {
+            // A closer inside a string of the directive's text is text.
+            bool text = s.directiveText.inString && (k & (commentBrace | commentStar)) != 0;
+            readDirectiveByte(s.directiveText, *q, (k & commentLineEnd) != 0);
+            if (text) {
+                flushCommentBlank(s);
+                hashByte(s.hash, *q);
+                continue;
+            }
+        }
         if (k & commentBlank) {
             s.pendingBlank = true;
         } else if (k & commentLineEnd) {

@@ -88,6 +88,24 @@ inline uint8_t commentStopsFor(uint8_t state) {
     return always | commentStar;
 }
 
+// ------------------------------------------------------------ directives
+
+// The kinds of DirectiveRead.
+enum DirectiveKind : uint8_t {
+    directiveName,       // the name after "$" is being read
+    directivePlain,      // ends at its first closer
+    directiveMessage,    // $MESSAGE: a level word, then one string
+    directiveArgument,   // $L, $R, $LINK and the like: one string
+    directiveExpression, // $IF, $ELSEIF and the like: symbols, strings among them
+};
+
+// One byte of a directive's text after its opener (lineEnd: a CR or LF).
+void readDirectiveByte(DirectiveRead& d, uint8_t c, bool lineEnd);
+// The bytes [p, q), none of them whitespace, a line end or a closer.
+inline void readDirectiveBytes(DirectiveRead& d, const uint8_t* p, const uint8_t* q) {
+    for (; p < q && d.kind != directivePlain; ++p) readDirectiveByte(d, *p, false);
+}
+
 // ------------------------------------------------------------ nesting
 
 // The watch begins at an inner opener ("{" in a brace comment when brace, else
@@ -195,6 +213,7 @@ inline void putComment(TokenScan& s, TokenQueue& out) {
     pushToken(out, hashEnd(s.hash, tokenComment), s.tokenStart, s.tokenLine,
               tokenComment | (named ? tokenNameComment : 0) | (s.directive ? tokenDirective : 0));
     s.directive = false;
+    s.directiveText.kind = directivePlain;
     s.innerOpener = false;
     s.prevKind |= prevCommented;
     s.state = inIdle;

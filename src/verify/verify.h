@@ -50,38 +50,52 @@ struct ByteRange {
     int64_t to;
 };
 
+// How the compiler reads the text of the compiler directive being read, as far
+// as where it ends: most end at their first closer; a message's text and a
+// quoted file or library name are one string, a conditional's expression is
+// symbols, and a closer inside their quotes is text.
+struct DirectiveRead {
+    uint8_t kind;    // DirectiveKind in the tokenizer
+    uint8_t length;  // bytes of the word being read (its name, a level word)
+    char word[16];   // ... in upper case
+    bool levelDone;  // a message's level word (or its place) is behind
+    bool inString;   // inside a quoted string of the text
+    bool justClosed; // a quote just ended one: a second is a quote in it
+};
+
 // The reading state of one stream: where the token being read stands, the
 // bytes read ahead to tell what it is, and what came before it.
 struct TokenScan {
-    uint8_t state;          // what is being read (ScanState in the tokenizer)
-    uint8_t held;           // a byte read ahead: a symbol's first character, an exponent letter
-    uint8_t heldSecond;     // a second one: an exponent's sign
-    uint8_t digitSet;       // the digits of the number or character code being read
-    uint8_t bomMatched;     // bytes of a byte order mark matched at the very start
-    uint8_t lastByte;       // the stream's byte before the current piece
-    uint8_t prevKind;       // the last token that was not a comment, as the caret reads it,
-                            // and whether comments came after it
-    bool inRun;             // a string constant has pieces before the one being read
-    bool pendingBlank;      // a comment's whitespace waits for the next character
-    bool directive;         // the "{" or "(*" comment being read is a compiler directive
-    bool pendingLineEnd;    // ... and the whitespace waiting holds a line end
-    bool ended;             // the text ended (code 26 or the end of the stream)
-    bool innerOpener;       // the comment being read holds an opener of its own kind
-    bool caretBeforeName;   // a caret and whitespace came before the name being read
-    int64_t nestedFrom;     // where a comment first held such an opener in the bytes
-                            // fed last (-1: nowhere)
-    int64_t nestedLine;     // the line of that opener
-    uint8_t identLength;    // bytes of the last identifier (255: that many or more)
-    uint64_t identWords[2]; // its first 16 bytes, the first lowest, for the word tests
-    int64_t offset;         // offset of the next byte to be fed
-    int64_t line;           // line of that byte, from 1
-    int64_t tokenStart;     // offset of the token being read
-    int64_t tokenLine;      // its line
-    int64_t heldOffset;     // offset of the held byte
-    int64_t textEnd;        // where the text ended, once it has
-    int64_t endLine;        // the line of the text's last byte
-    TokenHash hash;         // of the token being read
-    TokenHash kept;         // a quoted string's hash up to its last non-blank
+    uint8_t state;        // what is being read (ScanState in the tokenizer)
+    uint8_t held;         // a byte read ahead: a symbol's first character, an exponent letter
+    uint8_t heldSecond;   // a second one: an exponent's sign
+    uint8_t digitSet;     // the digits of the number or character code being read
+    uint8_t bomMatched;   // bytes of a byte order mark matched at the very start
+    uint8_t lastByte;     // the stream's byte before the current piece
+    uint8_t prevKind;     // the last token that was not a comment, as the caret reads it,
+                          // and whether comments came after it
+    bool inRun;           // a string constant has pieces before the one being read
+    bool pendingBlank;    // a comment's whitespace waits for the next character
+    bool directive;       // the "{" or "(*" comment being read is a compiler directive
+    bool pendingLineEnd;  // ... and the whitespace waiting holds a line end
+    bool ended;           // the text ended (code 26 or the end of the stream)
+    bool innerOpener;     // the comment being read holds an opener of its own kind
+    bool caretBeforeName; // a caret and whitespace came before the name being read
+    DirectiveRead directiveText; // while directive: how its text is read
+    int64_t nestedFrom;          // where a comment first held such an opener in the bytes
+                                 // fed last (-1: nowhere)
+    int64_t nestedLine;          // the line of that opener
+    uint8_t identLength;         // bytes of the last identifier (255: that many or more)
+    uint64_t identWords[2];      // its first 16 bytes, the first lowest, for the word tests
+    int64_t offset;              // offset of the next byte to be fed
+    int64_t line;                // line of that byte, from 1
+    int64_t tokenStart;          // offset of the token being read
+    int64_t tokenLine;           // its line
+    int64_t heldOffset;          // offset of the held byte
+    int64_t textEnd;             // where the text ended, once it has
+    int64_t endLine;             // the line of the text's last byte
+    TokenHash hash;              // of the token being read
+    TokenHash kept;              // a quoted string's hash up to its last non-blank
 };
 
 // One reading of comments over the source in the watch below: where it stands
