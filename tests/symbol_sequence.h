@@ -443,9 +443,25 @@ inline void passDirectiveStrings(Scanner& s) {
 // the opener or the compiler directive starts a directive list.
 inline void skipComment(Scanner& s, int form) {
     if (s.cur() == '$') {
+        size_t from = s.pos;
         ++s.pos;
         if (form <= 1) passDirectiveStrings(s);
-        while (!s.atEnd() && s.cur() != '*' && s.cur() != '[' && s.cur() != '}') ++s.pos;
+        // A '[' inside a quoted string of the directive, or in a macro's text
+        // ($DEFINE and a blank), starts no directive list.
+        std::string head;
+        for (size_t i = from; i < from + 8 && i < s.in->chars.size(); ++i)
+            head.push_back(
+                static_cast<char>(std::toupper(static_cast<unsigned char>(s.in->chars[i]))));
+        bool macroText = head.size() == 8 && head.compare(0, 7, "$DEFINE") == 0 &&
+                         (head[7] == ' ' || head[7] == '\t');
+        bool quoted = false;
+        for (size_t i = from; i < s.pos; ++i)
+            if (s.in->chars[i] == '\'') quoted = !quoted;
+        while (!s.atEnd() && s.cur() != '*' && s.cur() != '}' &&
+               (s.cur() != '[' || quoted || macroText)) {
+            if (s.cur() == '\'') quoted = !quoted;
+            ++s.pos;
+        }
     }
     if (s.cur() == '[') readDirectiveList(s);
     if (s.atEnd()) return markUnclosed(s);
