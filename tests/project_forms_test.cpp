@@ -270,6 +270,17 @@ pid_t childOf(pid_t parent) {
     return 0;
 }
 
+// A child of `parent` once it has started one, waited for up to ten seconds; 0
+// if it starts none.
+pid_t firstChildOf(pid_t parent) {
+    pid_t child = 0;
+    for (int i = 0; i < 2000 && child == 0; ++i) {
+        child = childOf(parent);
+        if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return child;
+}
+
 // A worker that dies in the middle of a file: that file is reported and left
 // as it was, and a new worker formats the rest.
 TEST_F(ProjectTree, AWorkerThatDiesCostsOnlyItsFile) {
@@ -288,11 +299,7 @@ TEST_F(ProjectTree, AWorkerThatDiesCostsOnlyItsFile) {
     setup.dir = root.string();
     setup.stderrPath = (out.path() / "stderr").string();
     child::Child c = child::spawn(setup);
-    pid_t worker = 0;
-    for (int i = 0; i < 2000 && worker == 0; ++i) {
-        worker = childOf(c.pid);
-        if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    pid_t worker = firstChildOf(c.pid);
     ASSERT_NE(worker, 0);
     kill(worker, SIGKILL);
     child::End end = child::wait(c.pid);
@@ -413,11 +420,7 @@ TEST_F(ProjectTree, ASignalToTheParentEndsItsWorkersToo) {
         setup.args = {"-i", "-j", "2", "proj"};
         setup.dir = root.string();
         child::Child c = child::spawn(setup);
-        pid_t worker = 0;
-        for (int i = 0; i < 2000 && worker == 0; ++i) {
-            worker = childOf(c.pid);
-            if (worker == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        pid_t worker = firstChildOf(c.pid);
         ASSERT_NE(worker, 0);
         kill(c.pid, sig);
         child::End end = child::wait(c.pid);

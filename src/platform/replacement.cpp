@@ -33,6 +33,21 @@ void releaseSignals(const sigset_t& old) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
+void catchEndingSignals(void (*handler)(int), bool holdAll, struct sigaction* olds) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    if (holdAll)
+        sigfillset(&action.sa_mask);
+    else
+        sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < endingSignalCount; ++i) {
+        struct sigaction old {};
+        sigaction(endingSignals[i], nullptr, &old);
+        if (olds != nullptr) olds[i] = old;
+        if (old.sa_handler != SIG_IGN) sigaction(endingSignals[i], &action, nullptr);
+    }
+}
+
 namespace {
 
 constexpr int linkHopsMax = 40; // as the system's own limit for a path
@@ -61,15 +76,7 @@ bool watching = false;
 
 void watchSignals() {
     if (watching) return;
-    struct sigaction action {};
-    action.sa_handler = removeTempOnSignal;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < endingSignalCount; ++i) {
-        sigaction(endingSignals[i], &action, &oldActions[i]);
-        // A signal the process was told to ignore (nohup) stays ignored.
-        if (oldActions[i].sa_handler == SIG_IGN)
-            sigaction(endingSignals[i], &oldActions[i], nullptr);
-    }
+    catchEndingSignals(removeTempOnSignal, false, oldActions);
     watching = true;
 }
 

@@ -53,6 +53,11 @@ extern const size_t endingSignalCount;
 // worker not yet known); releaseSignals puts back the mask it returned.
 sigset_t holdSignals();
 void releaseSignals(const sigset_t& old);
+// Makes `handler` (with every signal held while it runs when holdAll) the
+// action of each ending signal that the process was not started ignoring (so
+// that nohup keeps its meaning); olds, when given, receives each one's action
+// from before, in the order of endingSignals.
+void catchEndingSignals(void (*handler)(int), bool holdAll, struct sigaction* olds);
 
 // True in a worker process whose parent has gone: what it formatted is no
 // longer asked for, and no file may be replaced any more.

@@ -48,14 +48,7 @@ void endWorkersOnSignal(int sig) {
 // end the workers as well.
 void watchEndingSignals() {
     if (endingWatched) return;
-    struct sigaction action {};
-    action.sa_handler = endWorkersOnSignal;
-    sigfillset(&action.sa_mask);
-    for (size_t i = 0; i < endingSignalCount; ++i) {
-        struct sigaction old {};
-        sigaction(endingSignals[i], nullptr, &old);
-        if (old.sa_handler != SIG_IGN) sigaction(endingSignals[i], &action, nullptr);
-    }
+    catchEndingSignals(endWorkersOnSignal, true, nullptr);
     endingWatched = true;
 }
 

@@ -293,11 +293,10 @@ bool stepCaretStart(TokenScan& s, TokenQueue& out, int c) {
         return false;
     }
     if (isWhitespace(c)) {
-        if (c == '\n' || c == '\r') ++s.line;
         s.held = static_cast<uint8_t>(c);
-        s.heldSecond = s.held;
+        s.heldSecond = 0;
         s.state = inCaretBlank;
-        return true;
+        return false; // read again there, which counts a line end
     }
     if (c < ' ') {
         takeControlByte(s, c);
@@ -405,11 +404,8 @@ void putCaretBeforeName(TokenScan& s, TokenQueue& out) {
         pushToken(out, symbolHashes.of[caretText[0]], s.heldOffset, s.line, tokenSymbol);
         return;
     }
-    TokenHash h{};
-    hashStart(h);
-    hashByte(h, '^');
-    hashByte(h, s.held);
-    pushToken(out, hashEnd(h, tokenString), s.heldOffset, s.line, tokenString);
+    const uint8_t control[] = {'^', s.held}; // as putControlBlank hashes it
+    pushToken(out, hashShort(control, 2, tokenString), s.heldOffset, s.line, tokenString);
 }
 
 void beginCaret(TokenScan& s, TokenQueue& out) {
