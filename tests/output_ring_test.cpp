@@ -36,10 +36,28 @@ TEST(OutputRing, NothingIsWrittenBefore141Puts) {
     EXPECT_EQ(run.result(), "");
 }
 
-TEST(OutputRing, The141stPutWritesTheFirstCharacter) {
+// What the ring has written out after the characters of text.
+std::string writtenOut(const std::string& text) {
     MemoryRun run("");
-    putText("a" + std::string(139, 'x') + "b");
-    EXPECT_EQ(run.result(), "a");
+    putText(text);
+    writeOutRing();
+    return run.result();
+}
+
+TEST(OutputRing, ACharacterLeavesTheRingOnceAHundredAndFortyFollowIt) {
+    EXPECT_EQ(writtenOut("a" + std::string(139, 'x')), "");
+    EXPECT_EQ(writtenOut("a" + std::string(139, 'x') + "b"), "a");
+}
+
+TEST(OutputRing, CellsAreWrittenOutBeforeTheirSlotsArePutAgain) {
+    MemoryRun run("");
+    std::string text;
+    for (int i = 0; i < 3 * ringSlots + 77; ++i) text += static_cast<char>('a' + i % 26);
+    putText(text);
+    // Without being asked, the ring has written out all but the last slots' worth.
+    EXPECT_GE(resultOffsetNow(), static_cast<int64_t>(text.size()) - ringSlots);
+    flushRing();
+    EXPECT_EQ(run.result(), text + "\n");
 }
 
 TEST(OutputRing, FlushWritesEverythingAndEndsWithABareLineEnd) {
@@ -53,9 +71,9 @@ TEST(OutputRing, FlushWritesEverythingAndEndsWithABareLineEnd) {
 
 TEST(OutputRing, RingIndexFollowsTheCellCount) {
     MemoryRun run("");
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2 * ringSlots + 300; ++i) {
         putChar('z');
-        ASSERT_EQ(st.ringIndex, st.cellsWritten % 140) << "after put " << i + 1;
+        ASSERT_EQ(st.ringIndex, st.cellsWritten % ringSlots) << "after put " << i + 1;
     }
 }
 
@@ -65,7 +83,7 @@ TEST(OutputRing, NegativeBreakIndentJoinsWithThatManyBlanks) {
     newLine();
     int64_t brk = st.cellsWritten;
     putText("cd");
-    ringCell(brk).breakIndent = -3;
+    setBreakIndent(brk, -3);
     flushRing();
     EXPECT_EQ(run.result(), "ab   cd\n");
 }
@@ -78,7 +96,7 @@ TEST(OutputRing, JoinedLineKeepsCountingColumnsForTheNumberAtTheRight) {
     newLine();
     int64_t brk = st.cellsWritten;
     putText("cd");
-    ringCell(brk).breakIndent = -3;
+    setBreakIndent(brk, -3);
     flushRing();
     EXPECT_EQ(run.result(), "ab   cd" + std::string(65, ' ') + "000010\n");
 }
@@ -157,18 +175,19 @@ TEST(OutputRing, PutClearsOnlyTheLineBreakMark) {
     int64_t brk = st.cellsWritten;
     for (int i = 0; i < 140; ++i) putChar('x');
     ASSERT_EQ(st.cellsWritten - brk, 140);
-    // The put that reused the line break's cell wrote it out and cleared the mark.
-    EXPECT_FALSE(ringCell(brk).lineBreak);
-    EXPECT_EQ(ringCell(brk).ch, 'x');
-    EXPECT_EQ(ringCell(brk).breakIndent, 5);
+    // Writing the line break out cleared its mark, and nothing else.
+    writeOutRing();
+    EXPECT_EQ(run.result(), "\n     ");
+    EXPECT_FALSE(outputRing.lineBreak[ringSlot(brk)]);
+    EXPECT_EQ(breakIndentOf(brk), 5);
 }
 
 // A gap and a symbol put as one run must leave the result and the state
 // exactly as putting their characters one by one does, wherever the run
-// starts in the ring (it may wrap at the ring's end), whatever its length and
-// wherever line breaks lie among the cells it reuses.
+// starts in the slots (it may wrap at their end, or find them all taken),
+// whatever its length and wherever line breaks lie among the cells before it.
 struct RunCase {
-    int lead;      // characters put before the 140 that fill the ring
+    int lead;      // characters put before the last 140
     int breakAt;   // which of those 140 is the first line break; -1 for none
     int breaks;    // how many line breaks follow one another from there
     int64_t gap;   // blanks before the text
@@ -199,6 +218,7 @@ RunOutcome putRunCase(const RunCase& c, bool asOneRun) {
         for (int64_t i = 0; i < c.gap; ++i) putChar(' ');
         putText(text);
     }
+    writeOutRing();
     RunOutcome o{"", st.cellsWritten, st.ringIndex, st.column, st.outColumn, st.freshLine};
     flushRing();
     o.result = run.result();
@@ -206,7 +226,8 @@ RunOutcome putRunCase(const RunCase& c, bool asOneRun) {
 }
 
 TEST(OutputRing, GapAndTextRunActsAsThatManyPuts) {
-    for (int lead : {0, 3, 125, 133, 139})
+    for (int lead :
+         {0, 3, 125, 139, ringSlots - 150, ringSlots - 145, ringSlots - 141, 2 * ringSlots - 143})
         for (int breakAt : {-1, 0, 1, 7, 15, 16, 30})
             for (int breaks : {1, 2})
                 for (int64_t gap : {0, 1, 3})

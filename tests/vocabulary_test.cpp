@@ -248,10 +248,11 @@ TEST(Vocabulary, TablesGiveTheRingAndTheBlockNameTheirFirstContents) {
     EXPECT_EQ(std::string(st.blockName, 4), "MAIN");
     EXPECT_EQ(std::string(st.blockName + 4, nameCapacity - 4), std::string(nameCapacity - 4, ' '));
     EXPECT_EQ(st.blockNameLength, 4);
-    for (const RingCell& cell : outputRing) {
-        EXPECT_FALSE(cell.lineBreak);
-        EXPECT_EQ(cell.breakIndent, 0);
+    for (int i = 0; i < ringSize + ringPadding; ++i) {
+        EXPECT_FALSE(outputRing.lineBreak[i]);
+        EXPECT_EQ(outputRing.ch[i], ' ');
     }
+    for (const RingCell& cell : outputRing.cell) EXPECT_EQ(cell.breakIndent, 0);
 }
 
 } // namespace

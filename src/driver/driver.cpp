@@ -36,6 +36,7 @@ void setUpArgTables() {
 }
 
 [[noreturn]] void endWithLine(const char* message) {
+    writeOutRing();
     resultText(message);
     resultLineEnd();
     endRun(statusMessage, message);

@@ -120,16 +120,33 @@ inline bool hasFeature(int n) {
 }
 
 // The ring of the last 140 characters put: a line can still be moved or joined
-// while its cells are here.
+// while its cells are here. A cell leaves the ring when 140 more have been
+// put, and nothing changes it after that; it is written out later, a run of
+// such cells at a time, before its slot is put again and before anything else
+// reaches the result or the result check, so that the result is as if each
+// had been written out as it left. The cells are held in ringSlots slots (the
+// cell numbered n in slot n mod ringSlots), in three parallel arrays: the
+// characters, whether each cell is a line break, and a line break's marks.
+// The padding after the last slot is no cell: it stays blank, no line break.
 constexpr int ringSize = 140;
+constexpr int ringSlots = 4096;
+constexpr int ringPadding = 16;
 struct RingCell {
-    char ch;
-    bool lineBreak;
     int16_t breakIndent;
     bool fixedBreak; // a line end of verbatim text: no join or shift may touch it
     bool dropped;    // a blank that ended a comment line at its margin break: not written
 };
-extern RingCell outputRing[ringSize];
+struct OutputRing {
+    char ch[ringSlots + ringPadding];
+    uint8_t lineBreak[ringSlots + ringPadding];
+    RingCell cell[ringSlots];
+    // The break indentation last set in each of 140 places, a cell n in
+    // place n mod 140: what the formatter reads of a cell, which for a cell
+    // that is no line break is what was last set for one 140, 280, ... cells
+    // before it. Writing out reads a line break's own, in its slot.
+    int16_t placeIndent[ringSize];
+};
+extern OutputRing outputRing;
 
 // A name for the comments after END: 140 characters and a length.
 struct NameBuffer {
@@ -181,8 +198,9 @@ struct FormatterState {
     int64_t slowConsumed;
 
     // Output.
-    uint8_t ringIndex;
+    uint16_t ringIndex;   // the slot of the cell put last
     int64_t cellsWritten; // characters put into the ring, plus one
+    int64_t cellsOut;     // the number of the last cell written out (1: none yet)
     int16_t outColumn;
     int16_t column;
     int16_t indent;

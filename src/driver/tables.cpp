@@ -5,7 +5,7 @@
 #include "driver/state.h"
 
 DialectTables tables;
-RingCell outputRing[ringSize];
+OutputRing outputRing;
 FormatterState st;
 std::string longSymbolText;
 
@@ -113,7 +113,8 @@ void selectDialect() {
 
 void buildTables() {
     setName(st.blockName, st.blockNameLength, "MAIN");
-    for (RingCell& cell : outputRing) cell = RingCell{' ', false, 0, false, false};
+    outputRing = OutputRing{};
+    std::memset(outputRing.ch, ' ', sizeof outputRing.ch);
     std::memset(tables.charClass, symOther, sizeof tables.charClass);
     for (const CharClassEntry& e : charClasses)
         tables.charClass[static_cast<unsigned char>(e.ch)] = e.symbol;
@@ -210,6 +211,7 @@ void setCounterDefaults() {
     st.curCharLine = 1;
     st.ringIndex = 1;
     st.cellsWritten = 1;
+    st.cellsOut = 1;
     st.outColumn = 1;
     st.column = 0;
     st.indent = 0;

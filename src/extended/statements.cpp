@@ -137,9 +137,9 @@ bool formatNamedStatement(StatementFrame& f) {
     }
     RingCell& cell = ringCell(f.start);
     bool held = st.cellsWritten - f.start < ringSize;
-    if (held && cell.lineBreak && !cell.fixedBreak) {
-        int32_t v = static_cast<int32_t>(cell.breakIndent) - 1 - length - st.gapWidth;
-        cell.breakIndent = static_cast<int16_t>(v < 0 ? 0 : v);
+    if (held && outputRing.lineBreak[ringSlot(f.start)] && !cell.fixedBreak) {
+        int32_t v = static_cast<int32_t>(breakIndentOf(f.start)) - 1 - length - st.gapWidth;
+        setBreakIndent(f.start, static_cast<int16_t>(v < 0 ? 0 : v));
     }
     return false;
 }

@@ -18,13 +18,13 @@ constexpr SymbolSet closers = symbolSet({symEnd, symElse, symUntil, symEndloop, 
 // last line end, so that the result does not end with an empty line.
 void finishAtLastLine() {
     if (st.cellsWritten == 1) return; // nothing was put: an empty result
-    RingCell& last = outputRing[st.ringIndex];
-    if (!(st.freshLine && last.lineBreak)) {
+    if (!(st.freshLine && outputRing.lineBreak[st.ringIndex])) {
         flushRing();
         return;
     }
-    last.breakIndent = 0;
+    setBreakIndent(st.cellsWritten, 0);
     for (int i = 0; i < ringSize; ++i) putChar(' ');
+    writeOutRing();
 }
 
 // A statement at the text level: at the indentation of the text itself.

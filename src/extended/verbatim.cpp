@@ -39,7 +39,7 @@ void putLineEnd() {
     if (!st.outputOn) return;
     putChar(' ');
     markLineBreak(0, 1);
-    outputRing[st.ringIndex].fixedBreak = true;
+    outputRing.cell[st.ringIndex].fixedBreak = true;
 }
 
 // Past a source line end, to the next line's first character (the blank that

@@ -10,8 +10,7 @@
 namespace {
 
 struct ListState {
-    uint8_t lineCell;       // ring index of the cell before the current line
-    int64_t lineCellNumber; // its cell number, to know whether it is still held
+    int64_t lineCellNumber; // the number of the cell before the current line
     uint8_t alignCol;       // the column just after an aligned colon
 };
 
@@ -21,17 +20,16 @@ inline void emitAndRead() {
 }
 
 void startLine(ListState& list) {
-    list.lineCell = st.ringIndex;
     list.lineCellNumber = st.cellsWritten;
 }
 
 // Moves the current line so that the symbol just written ends at alignCol - 1.
 void shiftLine(const ListState& list) {
     bool held = st.cellsWritten - list.lineCellNumber < ringSize;
-    RingCell& cell = outputRing[list.lineCell];
-    if (held && !cell.fixedBreak) {
-        int32_t v = static_cast<int32_t>(list.alignCol) + cell.breakIndent - st.column;
-        cell.breakIndent = v < 0 ? int16_t{0} : wrap16(v);
+    int64_t n = list.lineCellNumber;
+    if (held && !ringCell(n).fixedBreak) {
+        int32_t v = static_cast<int32_t>(list.alignCol) + breakIndentOf(n) - st.column;
+        setBreakIndent(n, v < 0 ? int16_t{0} : wrap16(v));
     }
     st.column = list.alignCol;
 }

@@ -47,14 +47,14 @@ void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_
     int32_t g = gap < 1 ? 1 : gap;
     frame.pendingExtra = wrap16(static_cast<int32_t>(frame.pendingExtra) + g - 1);
     bool held = inRing(from);
-    int64_t width = (upto - from) + frame.pendingExtra + (held ? ringCell(from).breakIndent : 0);
+    int64_t width = (upto - from) + frame.pendingExtra + (held ? breakIndentOf(from) : 0);
     frame.lastFit = held && width < st.rightMargin;
     if (!frame.lastFit) return;
     frame.totalExtra = wrap16(static_cast<int32_t>(frame.totalExtra) + g - 1);
     // Only a cell of the measured stretch is changed, and never a line end of
     // verbatim text.
     if (brk >= from && inRing(brk) && !ringCell(brk).fixedBreak)
-        ringCell(brk).breakIndent = static_cast<int16_t>(-g);
+        setBreakIndent(brk, static_cast<int16_t>(-g));
 }
 
 void emitEndComment(const char* name, uint8_t nameLength) {

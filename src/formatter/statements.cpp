@@ -45,9 +45,10 @@ uint8_t nested(BodyContext& body, const StatementFrame& frame) {
 
 // label -> number ":" ; the label stands out to the left of the statement
 void formatLabel() {
-    RingCell& cell = outputRing[st.ringIndex];
-    int32_t v = static_cast<int32_t>(cell.breakIndent) - 1 - st.symLength - st.gapWidth;
-    if (!cell.fixedBreak) cell.breakIndent = static_cast<int16_t>(v < 0 ? 0 : v);
+    int32_t v =
+        static_cast<int32_t>(breakIndentOf(st.cellsWritten)) - 1 - st.symLength - st.gapWidth;
+    if (!ringCell(st.cellsWritten).fixedBreak)
+        setBreakIndent(st.cellsWritten, static_cast<int16_t>(v < 0 ? 0 : v));
     emitAndRead();
     emitAndRead();
 }

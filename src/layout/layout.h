@@ -3,35 +3,67 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "driver/state.h"
 #include "platform/platform.h"
 
-// Writes out a line-break cell that is about to be reused, and clears its marks.
-void writeBreakCell(RingCell& cell);
+// Copies n bytes; the short copies of most symbols as two overlapping moves
+// of a fixed size rather than a call.
+inline void copyShort(void* to, const void* from, size_t n) {
+    char* t = static_cast<char*>(to);
+    const char* f = static_cast<const char*>(from);
+    if (n >= 8 && n <= 16) {
+        std::memcpy(t, f, 8);
+        std::memcpy(t + n - 8, f + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(t, f, 4);
+        std::memcpy(t + n - 4, f + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) t[i] = f[i];
+    } else {
+        std::memcpy(t, f, n);
+    }
+}
 
-// Puts c into the next cell; the cell put 140 puts ago is written out first.
-// A cell's marks need no clearing here: only a line break has them, and a line
-// break is written out, its marks cleared, before its cell is put again.
+// The slot of the cell numbered cellNumber.
+inline uint16_t ringSlot(int64_t cellNumber) {
+    return static_cast<uint16_t>(static_cast<uint64_t>(cellNumber) % ringSlots);
+}
+inline RingCell& ringCell(int64_t cellNumber) {
+    return outputRing.cell[ringSlot(cellNumber)];
+}
+// The break indentation of the cell numbered cellNumber, as the formatter
+// measures and moves lines with it (see OutputRing), and setting it.
+inline int16_t breakIndentOf(int64_t cellNumber) {
+    return outputRing.placeIndent[static_cast<uint64_t>(cellNumber) % ringSize];
+}
+inline void setBreakIndent(int64_t cellNumber, int16_t v) {
+    ringCell(cellNumber).breakIndent = v;
+    outputRing.placeIndent[static_cast<uint64_t>(cellNumber) % ringSize] = v;
+}
+
+// Writes out the line-break cell in slot i and clears its marks.
+void writeBreakCell(uint16_t i);
+// Writes out every cell that has left the ring and is not written yet. Called
+// before the result or the result check is told anything else, and before a
+// setting that writing out reads (line numbers, the right margin) changes.
+void writeOutRing();
+
+// Puts c into the next cell; a cell is written out before its slot is put
+// again. A cell's marks need no clearing here: only a line break has them,
+// and a line break is written out, its marks cleared, before its slot is put
+// again.
 inline void putChar(char c) {
     ++st.cellsWritten;
-    st.ringIndex = st.ringIndex == ringSize - 1 ? 0 : static_cast<uint8_t>(st.ringIndex + 1);
-    RingCell& cell = outputRing[st.ringIndex];
-    if (st.cellsWritten > ringSize + 1) {
-        if (!cell.lineBreak) {
-            resultChar(cell.ch);
-            st.outColumn = wrap16(st.outColumn + 1);
-        } else {
-            writeBreakCell(cell);
-        }
-    }
-    cell.ch = c;
+    if (st.cellsWritten - st.cellsOut >= ringSlots) writeOutRing();
+    st.ringIndex = ringSlot(st.cellsWritten);
+    outputRing.ch[st.ringIndex] = c;
     st.column = wrap16(st.column + 1);
     st.freshLine = false;
 }
 // Puts the n characters of text into the next cells, exactly as n calls of
-// putChar: the reused cells are written out as they go, with the ring's and
-// the result's positions held in locals for the run.
+// putChar.
 void putChars(const char* text, int64_t n);
 // The same with n blanks.
 void putBlanks(int64_t n);
@@ -58,7 +90,3 @@ void breakCommentLineAt(int64_t n, int64_t firstCell);
 void emitSymbol();
 void setIndent(int16_t n);
 void emitParenList();
-
-inline RingCell& ringCell(int64_t cellNumber) {
-    return outputRing[static_cast<uint64_t>(cellNumber) % ringSize];
-}

@@ -1,6 +1,9 @@
 // The output ring: every character of the result passes through these 140
 // cells, so that the formatter can still move a line (alignment) or turn a line
 // break into blanks (joins) until 140 further characters have followed it.
+#include <bit>
+#include <cstring>
+
 #include "layout/layout.h"
 #include "platform/platform.h"
 
@@ -78,8 +81,9 @@ void endLine(RingCell& cell) {
 
 } // namespace
 
-void writeBreakCell(RingCell& cell) {
-    cell.lineBreak = false;
+void writeBreakCell(uint16_t i) {
+    RingCell& cell = outputRing.cell[i];
+    outputRing.lineBreak[i] = 0;
     cell.fixedBreak = false;
     if (cell.dropped) {
         cell.dropped = false;
@@ -95,118 +99,108 @@ void writeBreakCell(RingCell& cell) {
 
 namespace {
 
-// The state that putting a run of cells changes, held in locals for the run.
-struct PutState {
-    uint8_t index;     // the ring index of the cell put last
-    int64_t written;   // st.cellsWritten
-    int32_t outColumn; // st.outColumn, not yet wrapped
-    unsigned char* out;
-    unsigned char* limit;
-    int64_t put; // cells put by this run
-};
-
-PutState loadPutState() {
-    return PutState{st.ringIndex, st.cellsWritten, st.outColumn, resultPos, resultLimit, 0};
+// The offset of the first line break among the n cells from slot at (at + n
+// at most ringSlots), n when there is none: eight cells a load, the padding
+// after the last slot holding none.
+int64_t firstBreak(uint16_t at, int64_t n) {
+    for (int64_t k = 0; k < n; k += 8) {
+        uint64_t marks = 0;
+        std::memcpy(&marks, outputRing.lineBreak + at + k, sizeof marks);
+        if (marks == 0) continue;
+        int64_t b = k;
+        if constexpr (std::endian::native == std::endian::little)
+            b += std::countr_zero(marks) / 8;
+        else
+            while (outputRing.lineBreak[at + b] == 0) ++b;
+        return b < n ? b : n;
+    }
+    return n;
 }
 
-void storePutState(const PutState& p) {
-    st.ringIndex = p.index;
-    st.cellsWritten = p.written;
-    st.outColumn = wrap16(p.outColumn);
-    resultPos = p.out;
-}
+} // namespace
 
-// One cell by all the rules of putChar: the cell it reuses is written out,
-// a line-break cell by writeBreakCell, with the state stored around the call.
-void putCell(PutState& p, char c) {
-    p.index = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
-    ++p.written;
-    RingCell& cell = outputRing[p.index];
-    if (p.written > ringSize + 1) {
-        if (!cell.lineBreak) {
-            if (p.out == p.limit) {
-                resultPos = p.out;
-                resultLimitReached();
-                p.out = resultPos;
-                p.limit = resultLimit;
-            }
-            *p.out++ = static_cast<unsigned char>(cell.ch);
-            ++p.outColumn;
-        } else {
-            storePutState(p);
-            writeBreakCell(cell);
-            p.out = resultPos;
-            p.limit = resultLimit;
-            p.outColumn = st.outColumn;
+void writeOutRing() {
+    const int64_t upto = st.cellsWritten - ringSize;
+    while (st.cellsOut < upto) {
+        uint16_t at = ringSlot(st.cellsOut + 1);
+        int64_t run = upto - st.cellsOut < ringSlots - at ? upto - st.cellsOut : ringSlots - at;
+        int64_t k = firstBreak(at, run);
+        if (k > 0) {
+            resultText(std::string_view(outputRing.ch + at, static_cast<size_t>(k)));
+            st.outColumn = wrap16(st.outColumn + k);
+            st.cellsOut += k;
+        }
+        if (k < run) {
+            writeBreakCell(static_cast<uint16_t>(at + k));
+            ++st.cellsOut;
         }
     }
-    cell.ch = c;
-    ++p.put;
 }
 
-// n cells, the i-th holding next(i). Where the ring is full (every cell put
-// writes out the one it reuses) and the result buffer has room, the cells up
-// to the ring's end or the next line break go in a plain loop: the old
-// character out, the new one in.
-template <typename Next> inline void putRun(PutState& p, int64_t n, Next next) {
+namespace {
+
+// n cells, filled by fill(to, i, k) with the k characters from the i-th on,
+// as many at a time as there are free slots before the end of the slots.
+template <typename Fill> inline void putRun(int64_t n, Fill fill) {
     int64_t i = 0;
     while (i < n) {
-        uint8_t at = p.index == ringSize - 1 ? 0 : static_cast<uint8_t>(p.index + 1);
-        int64_t stretch = n - i < ringSize - at ? n - i : ringSize - at;
-        if (p.written >= ringSize + 1 && p.limit - p.out >= stretch) {
-            RingCell* cell = outputRing + at;
-            int64_t k = 0;
-            for (; k < stretch && !cell[k].lineBreak; ++k) {
-                p.out[k] = static_cast<unsigned char>(cell[k].ch);
-                cell[k].ch = next(i + k);
-            }
-            if (k > 0) {
-                p.out += k;
-                p.outColumn += static_cast<int32_t>(k);
-                p.written += k;
-                p.put += k;
-                p.index = static_cast<uint8_t>(at + k - 1);
-                i += k;
-                continue;
-            }
+        int64_t free = ringSlots - (st.cellsWritten - st.cellsOut);
+        if (free <= 0) {
+            writeOutRing();
+            continue;
         }
-        putCell(p, next(i));
-        ++i;
+        uint16_t at = ringSlot(st.cellsWritten + 1);
+        int64_t k = n - i;
+        if (k > free) k = free;
+        if (k > ringSlots - at) k = ringSlots - at;
+        fill(outputRing.ch + at, i, k);
+        st.cellsWritten += k;
+        i += k;
     }
-}
-
-void finishPut(const PutState& p) {
-    storePutState(p);
-    st.column = wrap16(st.column + p.put);
-    if (p.put > 0) st.freshLine = false;
+    st.ringIndex = ringSlot(st.cellsWritten);
+    st.column = wrap16(st.column + n);
+    if (n > 0) st.freshLine = false;
 }
 
 } // namespace
 
 void putChars(const char* text, int64_t n) {
-    PutState p = loadPutState();
-    putRun(p, n, [text](int64_t i) { return text[i]; });
-    finishPut(p);
+    putRun(n, [text](char* to, int64_t i, int64_t k) {
+        copyShort(to, text + i, static_cast<size_t>(k));
+    });
 }
 
 void putBlanks(int64_t n) {
-    PutState p = loadPutState();
-    putRun(p, n, [](int64_t) { return ' '; });
-    finishPut(p);
+    putRun(n, [](char* to, int64_t, int64_t k) { std::memset(to, ' ', static_cast<size_t>(k)); });
 }
 
 void putGapAndText(int64_t blanks, const char* text, int64_t n) {
-    PutState p = loadPutState();
+    // Most symbols and their gaps fit before the end of the slots, in free
+    // ones: one move.
+    const int64_t total = blanks + n;
+    const uint16_t at = ringSlot(st.cellsWritten + 1);
+    if (total > 0 && total <= 32 && at + total <= ringSlots &&
+        ringSlots - (st.cellsWritten - st.cellsOut) >= total) {
+        char* to = outputRing.ch + at;
+        for (int64_t j = 0; j < blanks; ++j) to[j] = ' ';
+        copyShort(to + blanks, text, static_cast<size_t>(n));
+        st.cellsWritten += total;
+        st.ringIndex = static_cast<uint16_t>(at + total - 1);
+        st.column = wrap16(st.column + total);
+        st.freshLine = false;
+        return;
+    }
     // One run for both: the gap is mostly a single blank, not worth a run of its own.
-    putRun(p, blanks + n,
-           [blanks, text](int64_t i) { return i < blanks ? ' ' : text[i - blanks]; });
-    finishPut(p);
+    putRun(blanks + n, [blanks, text](char* to, int64_t i, int64_t k) {
+        int64_t j = 0;
+        for (; j < k && i + j < blanks; ++j) to[j] = ' ';
+        if (j < k) copyShort(to + j, text + (i + j - blanks), static_cast<size_t>(k - j));
+    });
 }
 
 void markLineBreak(int16_t breakIndent, int16_t nextColumn) {
-    RingCell& cell = outputRing[st.ringIndex];
-    cell.lineBreak = true;
-    cell.breakIndent = breakIndent;
+    outputRing.lineBreak[st.ringIndex] = 1;
+    setBreakIndent(st.cellsWritten, breakIndent);
     st.column = nextColumn;
     st.freshLine = true;
     st.lastPut = 0;
@@ -221,8 +215,10 @@ void newLine() {
 
 namespace {
 
-inline bool blankCell(const RingCell& cell) {
-    return !cell.lineBreak && (cell.ch == ' ' || cell.ch == '\t');
+// Whether the cell numbered n is a blank, not a line break.
+inline bool blankCell(int64_t n) {
+    uint16_t i = ringSlot(n);
+    return !outputRing.lineBreak[i] && (outputRing.ch[i] == ' ' || outputRing.ch[i] == '\t');
 }
 
 // True while the cell numbered n has been put and is still held in the ring.
@@ -233,12 +229,11 @@ inline bool held(int64_t n) {
 } // namespace
 
 void breakCommentLineAt(int64_t n, int64_t firstCell) {
-    RingCell& cell = ringCell(n);
-    cell.lineBreak = true;
-    cell.breakIndent = wrap16(st.leftMargin + st.indent - 1);
-    for (int64_t before = n - 1; before >= firstCell && held(before) && blankCell(ringCell(before));
+    outputRing.lineBreak[ringSlot(n)] = 1;
+    setBreakIndent(n, wrap16(st.leftMargin + st.indent - 1));
+    for (int64_t before = n - 1; before >= firstCell && held(before) && blankCell(before);
          --before) {
-        ringCell(before).lineBreak = true;
+        outputRing.lineBreak[ringSlot(before)] = 1;
         ringCell(before).dropped = true;
     }
     st.prevSymbol = symPeriod;
@@ -249,8 +244,7 @@ void breakCommentLineAt(int64_t n, int64_t firstCell) {
 
 void breakCommentLine(int64_t firstCell) {
     if (!st.layoutOn || !st.outputOn) return;
-    if (st.cellsWritten >= firstCell && held(st.cellsWritten) &&
-        blankCell(outputRing[st.ringIndex])) {
+    if (st.cellsWritten >= firstCell && held(st.cellsWritten) && blankCell(st.cellsWritten)) {
         breakCommentLineAt(st.cellsWritten, firstCell);
         return;
     }
@@ -260,9 +254,8 @@ void breakCommentLine(int64_t firstCell) {
 // True when the line holds a character other than a blank before the cell numbered n.
 bool textBefore(int64_t n) {
     for (int64_t before = n - 1; held(before); --before) {
-        const RingCell& cell = ringCell(before);
-        if (cell.lineBreak) return false;
-        if (!blankCell(cell)) return true;
+        if (outputRing.lineBreak[ringSlot(before)]) return false;
+        if (!blankCell(before)) return true;
     }
     return false;
 }
@@ -271,9 +264,9 @@ bool breakBeforeWord(int64_t firstCell) {
     if (!st.layoutOn || !st.outputOn) return true;
     int32_t room = static_cast<int32_t>(st.rightMargin) - st.leftMargin - st.indent + 1;
     for (int64_t n = st.cellsWritten; n >= firstCell && held(n); --n) {
-        const RingCell& cell = ringCell(n);
-        if (cell.lineBreak) return false;
-        if (cell.ch != ' ' && cell.ch != '\t') continue;
+        if (outputRing.lineBreak[ringSlot(n)]) return false;
+        char c = outputRing.ch[ringSlot(n)];
+        if (c != ' ' && c != '\t') continue;
         // Moving a word that cannot fit the next line either, or leaving a
         // line of blanks behind, gains nothing: the word runs on instead.
         if (st.cellsWritten - n >= room || !textBefore(n)) return false;
@@ -287,4 +280,5 @@ void flushRing() {
     putChar(' ');
     markLineBreak(0, 0);
     putBlanks(ringSize);
+    writeOutRing();
 }

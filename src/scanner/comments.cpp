@@ -145,6 +145,7 @@ void copyComment(int form) {
 
 void noteCommentEnd() {
     int64_t end = curCharOffset();
+    if (st.suppressedEnds || st.commentsDroppedNext) writeOutRing();
     if (st.suppressedEnds) {
         resultCheckGap(st.suppressedFrom, end);
         st.suppressedFrom = -1;
@@ -157,6 +158,7 @@ void noteCommentEnd() {
 }
 
 void closeCheckNotes(int64_t end) {
+    writeOutRing();
     if (st.suppressedFrom >= 0) resultCheckGap(st.suppressedFrom, end);
     st.suppressedFrom = -1;
 }
@@ -254,8 +256,7 @@ bool breakFullLine() {
         return false;
     }
     if (!isBlank(st.curChar)) {
-        const RingCell& last = outputRing[st.ringIndex];
-        if (isBlank(static_cast<unsigned char>(last.ch)))
+        if (isBlank(static_cast<unsigned char>(outputRing.ch[st.ringIndex])))
             breakCommentLine(st.commentFirstCell);
         else
             breakBeforeWord(st.commentFirstCell);
@@ -278,10 +279,10 @@ void passMarginBlanks() {
 // same, and it takes as many cells as a line that a margin break began, so
 // that a result formatted again measures its joins as the first run did.
 void foldLeadingBlanks() {
-    RingCell& cell = outputRing[st.ringIndex];
-    if (!cell.lineBreak) return;
-    while (st.curChar == ' ' && !st.atLineStart && cell.breakIndent < INT16_MAX) {
-        cell.breakIndent = static_cast<int16_t>(cell.breakIndent + 1);
+    if (!outputRing.lineBreak[st.ringIndex]) return;
+    const int64_t n = st.cellsWritten;
+    while (st.curChar == ' ' && !st.atLineStart && breakIndentOf(n) < INT16_MAX) {
+        setBreakIndent(n, static_cast<int16_t>(breakIndentOf(n) + 1));
         st.column = wrap16(st.column + 1);
         advance();
     }

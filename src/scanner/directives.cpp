@@ -52,9 +52,12 @@ void setTwoNumbers(unsigned char letter, const int16_t* v) {
     if (v[1] == -1) return;
     int32_t n = v[0], m = v[1];
     if (letter == 'N') {
+        // The cells that left the ring before a setting changes are written out by the old one.
+        writeOutRing();
         st.lineNumber = v[0];
         st.lineNumberStep = v[1];
         while (st.curChar != '<' && st.curChar != '>' && !atDirectiveEnd()) commentChar();
+        writeOutRing();
         if (st.curChar == '>') st.lineNumberStep = wrap16(-static_cast<int32_t>(st.lineNumberStep));
     } else if (letter == 'R') {
         if (n > 0 && m - n > 8) {
@@ -63,9 +66,13 @@ void setTwoNumbers(unsigned char letter, const int16_t* v) {
             aimFastPath();
             // Columns of the source are dropped from here on: the result's
             // tokens cannot be compared beyond this comment any more.
-            if (n > 1 || m < 999) resultCheckStop(st.commentSourceStart);
+            if (n > 1 || m < 999) {
+                writeOutRing();
+                resultCheckStop(st.commentSourceStart);
+            }
         }
     } else if (n > 0 && m < 138 && m - n > 8) { // W
+        writeOutRing();
         st.leftMargin = v[0];
         st.rightMargin = v[1];
     }
@@ -79,6 +86,7 @@ void switchOutput(bool on) {
         // dropped on the user's word: the result check passes over it.
         if (st.suppressedFrom < 0) {
             st.suppressedFrom = st.commentSourceStart;
+            writeOutRing();
             resultCheckGapBegins();
         }
         st.suppressedEnds = false;

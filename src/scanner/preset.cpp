@@ -69,8 +69,7 @@ void presetDirectives(std::string_view list) {
     std::string text(list);
     text += " \n  ";
     const FormatterState before = st;
-    RingCell ring[ringSize];
-    std::copy(outputRing, outputRing + ringSize, ring);
+    const OutputRing ring = outputRing;
     const unsigned char* const savedPos = sourcePos;
     const unsigned char* const savedEnd = sourceEnd;
     const unsigned char* const savedFastEnd = sourceFastEnd;
@@ -84,7 +83,7 @@ void presetDirectives(std::string_view list) {
     st = before;
     keepSettings(st, after);
     if (before.layoutOn && !after.layoutOn) resultCheckCommentsOff(0);
-    std::copy(ring, ring + ringSize, outputRing);
+    outputRing = ring;
     sourcePos = savedPos;
     sourceEnd = savedEnd;
     sourceFastEnd = savedFastEnd;

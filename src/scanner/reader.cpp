@@ -108,7 +108,7 @@ void deliverLineEnd() {
     if (st.verbatimMode) {
         putChar(' ');
         markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
-        outputRing[st.ringIndex].fixedBreak = true;
+        outputRing.cell[st.ringIndex].fixedBreak = true;
     }
 }
 

@@ -91,22 +91,6 @@ inline void storeWordChar(unsigned char c) {
     ++textPos;
 }
 
-// Copies n bytes; the short copies of most symbols as two overlapping moves
-// of a fixed size rather than a call.
-inline void copyShort(char* to, const unsigned char* from, size_t n) {
-    if (n >= 8 && n <= 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n < 4) {
-        for (size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
-    } else {
-        std::memcpy(to, from, n);
-    }
-}
-
 // The characters of a run in the symbol's text; within the 140 cells one copy.
 inline void storeWordText(const unsigned char* text, size_t n) {
     if (textPos + n <= nameCapacity + 1) {
