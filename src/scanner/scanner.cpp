@@ -73,6 +73,7 @@ struct JoinFacts {
     MacroText::End macroEnd; // ... whose text ends so
     bool pointer;            // a caret that points
     bool caretJoined;        // a name joined to such a caret (the two a control character)
+    bool caretBeforeComment; // a caret alone that a comment's opener touches
 };
 JoinFacts scannedFacts{}, prevFacts{};
 
@@ -382,10 +383,30 @@ void scanString() {
     st.symbol = symOther;
 }
 
+// Whether the characters after the current one open a comment.
+bool commentOpensNext() {
+    unsigned char c = st.nextChar;
+    if (st.nextIsLineStart) return false;
+    if (c == '{') return true;
+    if (c != '(' && c != '/') return false;
+    int after = peekAfterNext();
+    return (c == '(' && after == '*') || (c == '/' && after == '/');
+}
+
 // "^": a control character, with the pieces that touch it, or the caret alone.
 void scanCaret() {
     if (caretPoints()) {
         scannedFacts.pointer = true;
+        return singleCharacter();
+    }
+    // In a type a compiler takes any caret for a pointer's, and a comment that
+    // touches it for a comment ("^{$ifdef X}TA{$else}TB{$endif}"); elsewhere
+    // it would read the caret and the opener's first character as a control
+    // character. The comment is kept touching the caret, so that both
+    // readings find the same bytes.
+    if (commentOpensNext()) {
+        st.symIsLoneCaret = true;
+        scannedFacts.caretBeforeComment = true;
         return singleCharacter();
     }
     if (!controlCharacterFollows()) {
@@ -621,6 +642,8 @@ void getSymbol() {
             continue;
         }
         st.symLine = st.curCharLine;
+        // Only the comment right after a caret that it touches joins it (see scanCaret).
+        st.symJoinsPrev = touching && prevFacts.caretBeforeComment;
         switch (kind) {
         case startWord:
             scanWord();
