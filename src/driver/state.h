@@ -213,6 +213,7 @@ struct FormatterState {
     bool lastPutEndsInCode;   // ... a string constant or number whose last piece is a "#" code
     bool lastPutLoneCaret;    // ... a caret alone where a control character could begin
     bool freshLine;           // nothing put since the last line break
+    bool inAlignedList;       // in a list aligned behind its "(": a wide continuation indentation
     bool inLineComment;       // copying a comment that is never broken at the margin
     bool lineEndCloses;       // ... one that ends at its line end
     int64_t commentFirstCell; // the first cell put for the comment being copied

@@ -39,9 +39,11 @@ void emitBalanced() {
 // aligned behind its "(" when alignment is on
 void emitNestedParenList() {
     int8_t savedContinuation = st.continuationIndent;
+    bool savedAligned = st.inAlignedList;
     if (st.alignColumn > 0) {
         st.continuationIndent =
             wrap8(static_cast<int32_t>(st.gapWidth) + st.column + 1 - st.indent - st.leftMargin);
+        st.inAlignedList = true;
         emitBalanced();
     } else {
         st.continuationIndent = 1;
@@ -51,6 +53,7 @@ void emitNestedParenList() {
         stepOut();
     }
     st.continuationIndent = savedContinuation;
+    st.inAlignedList = savedAligned;
 }
 
 int angleStep() {

@@ -207,9 +207,11 @@ void emitThroughParenthesis() {
 // paren list -> "(" symbols ")", aligned behind the "(" or on lines of its own
 void emitParenList() {
     int8_t savedContinuation = st.continuationIndent;
+    bool savedAligned = st.inAlignedList;
     if (st.alignColumn > 0) {
         st.continuationIndent =
             wrap8(static_cast<int32_t>(st.gapWidth) + st.column + 1 - st.indent - st.leftMargin);
+        st.inAlignedList = true;
         emitThroughParenthesis();
     } else {
         st.continuationIndent = 1;
@@ -219,4 +221,5 @@ void emitParenList() {
         setIndent(wrap16(st.indentLevel - st.indentStep));
     }
     st.continuationIndent = savedContinuation;
+    st.inAlignedList = savedAligned;
 }

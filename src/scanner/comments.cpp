@@ -22,11 +22,19 @@ inline bool isDigit(unsigned char c) {
 // The comment starts a line of its own at the left margin. The indentation in
 // force afterwards is the requested one, kept inside the line as everywhere
 // else (left unclamped, a deep one would move the lines after the comment right
-// each time the result is formatted again).
+// each time the result is formatted again). Inside a list aligned behind its
+// "(" the indentation in force stays: clamped against the list's wide
+// continuation indentation it would drop the lines after the list towards the
+// left margin, and a margin break, which keeps it, would lay the list out
+// otherwise than its result formatted again.
 void lineAtLeftMargin() {
+    int16_t kept = st.indent;
     st.indent = 0;
     newLine();
-    setIndent(st.indentLevel);
+    if (st.inAlignedList)
+        st.indent = kept;
+    else
+        setIndent(st.indentLevel);
 }
 
 // The characters that are plain text inside a comment of each form (0 to 4),
