@@ -248,6 +248,17 @@ void passCompressedComment(int form) {
 
 namespace {
 
+// Deep in, with a wide left margin, the formatter's own continuation lines
+// begin past the right margin (a name comment's closer that wrapped there). A
+// comment line that holds nothing yet, whose own leading blanks put it past
+// the indentation but no further right than such a line begins, is not broken
+// before its first character: the break would leave a line of blanks behind
+// and move the text on every run.
+bool continuationColumnLine() {
+    int32_t lineStart = static_cast<int32_t>(st.leftMargin) + st.indent;
+    return st.freshLine && st.column > lineStart && st.column <= lineStart + st.continuationIndent;
+}
+
 // At a full line the blanks are dropped and the line is broken, with no blank
 // left at its end; a word is never cut: it goes to the next line whole, or runs
 // past the margin when it is longer than the line. Returns false when blanks
@@ -264,6 +275,7 @@ bool breakFullLine() {
         return false;
     }
     if (!isBlank(st.curChar)) {
+        if (continuationColumnLine()) return true;
         if (isBlank(static_cast<unsigned char>(outputRing.ch[st.ringIndex])))
             breakCommentLine(st.commentFirstCell);
         else
