@@ -48,6 +48,10 @@ void tryJoin(bool gate, StatementFrame& frame, int64_t from, int64_t brk, int64_
     frame.pendingExtra = wrap16(static_cast<int32_t>(frame.pendingExtra) + g - 1);
     bool held = inRing(from);
     int64_t width = (upto - from) + frame.pendingExtra + (held ? breakIndentOf(from) : 0);
+    // The blanks that a comment's margin break left at a line's end are cells
+    // but no columns: counted, they would fail a join that the result, formatted
+    // again without them, makes.
+    if (held && width >= st.rightMargin) width -= droppedCellsAfter(from, upto);
     frame.lastFit = held && width < st.rightMargin;
     if (!frame.lastFit) return;
     frame.totalExtra = wrap16(static_cast<int32_t>(frame.totalExtra) + g - 1);

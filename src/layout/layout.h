@@ -86,6 +86,9 @@ void breakCommentLine(int64_t firstCell);
 bool breakBeforeWord(int64_t firstCell);
 // Makes the held cell `n`, a blank of the current line, such a break.
 void breakCommentLineAt(int64_t n, int64_t firstCell);
+// How many of the cells after `from` up to `upto` (held in the ring) are
+// blanks that such a break dropped: they take no column.
+int64_t droppedCellsAfter(int64_t from, int64_t upto);
 
 void emitSymbol();
 void setIndent(int16_t n);

@@ -242,6 +242,15 @@ void breakCommentLineAt(int64_t n, int64_t firstCell) {
     st.column = wrap16(st.leftMargin + st.indent + (st.cellsWritten - n));
 }
 
+int64_t droppedCellsAfter(int64_t from, int64_t upto) {
+    int64_t count = 0;
+    for (int64_t n = upto < st.cellsWritten ? upto : st.cellsWritten; n > from && held(n); --n) {
+        uint16_t i = ringSlot(n);
+        if (outputRing.lineBreak[i] && outputRing.cell[i].dropped) ++count;
+    }
+    return count;
+}
+
 void breakCommentLine(int64_t firstCell) {
     if (!st.layoutOn || !st.outputOn) return;
     if (st.cellsWritten >= firstCell && held(st.cellsWritten) && blankCell(st.cellsWritten)) {
