@@ -21,6 +21,7 @@ struct SettingsCase {
     std::vector<std::string> options;
     bool extended = false;
     bool noVerify = false;
+    std::vector<std::string> includeDirs = {};
 };
 
 TEST(ProjectSettings, WhatAFileMaySay) {
@@ -38,9 +39,18 @@ TEST(ProjectSettings, WhatAFileMaySay) {
         {"[]\n", "", {}, {}},
         {"--extended /VERSION:3\n--no-verify\n", "", {}, {"/VERSION:3"}, true, true},
         {"/V:2/V:3\n", "", {}, {"/V:2/V:3"}},
+        {"--include-dir=../inc --include-dir=/usr/include/x\n--extended\n",
+         "",
+         {},
+         {},
+         true,
+         false,
+         {"../inc", "/usr/include/x"}},
         // not understood
         {"[A8,G1]\n-i\n", "2: not understood: -i", {}, {}},
         {"--check\n", "1: not understood: --check", {}, {}},
+        {"--include-dir ../inc\n", "1: not understood: --include-dir", {}, {}},
+        {"--include-dir=\n", "1: --include-dir= needs a directory", {}, {}},
         {"extended\n", "1: not understood: extended", {}, {}},
         {"[a8]\n", "1: not understood: [a8]", {}, {}},
         {"[A]\n", "1: not understood: [A]", {}, {}},
@@ -70,6 +80,7 @@ TEST(ProjectSettings, WhatAFileMaySay) {
         EXPECT_EQ(options, c.options);
         EXPECT_EQ(settings.extended, c.extended);
         EXPECT_EQ(settings.noVerify, c.noVerify);
+        EXPECT_EQ(settings.includeDirs, c.includeDirs);
     }
 }
 

@@ -20,7 +20,8 @@ enum LongOptionId : uint8_t {
     optJobs,
     optNoConfig,
     optConfig,
-    optStdinName
+    optStdinName,
+    optIncludeDir
 };
 
 struct LongOption {
@@ -35,7 +36,7 @@ const LongOption longOptions[] = {
     {"--in-place", "-i", optInPlace, false},       {"--check", nullptr, optCheck, false},
     {"--diff", nullptr, optDiff, false},           {"--jobs", "-j", optJobs, true},
     {"--no-config", nullptr, optNoConfig, false},  {"--config", nullptr, optConfig, true},
-    {"--stdin-name", nullptr, optStdinName, true},
+    {"--stdin-name", nullptr, optStdinName, true}, {"--include-dir", "-I", optIncludeDir, true},
 };
 
 constexpr int32_t jobsMax = 1024;
@@ -118,6 +119,9 @@ void setOption(const LongOption& option, const std::string& typed, const std::st
         runOptions.stdinNameGiven = true;
         runOptions.stdinName = value;
         break;
+    case optIncludeDir:
+        runOptions.includeDirs.push_back(value);
+        break;
     }
 }
 
@@ -135,7 +139,7 @@ const char* conflict() {
 } // namespace
 
 void takeLongOptions(std::vector<std::string>& args) {
-    runOptions = RunOptions{true, false, false, false, false, 0, false, "", false, "", ""};
+    runOptions = RunOptions{true, false, false, false, false, 0, false, "", false, "", {}, ""};
     std::vector<std::string> rest;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -180,6 +184,10 @@ std::vector<std::string> perFileLongOptions() {
     if (!runOptions.configFile.empty()) {
         options.push_back("--config");
         options.push_back(runOptions.configFile);
+    }
+    for (const std::string& dir : runOptions.includeDirs) {
+        options.push_back("--include-dir");
+        options.push_back(dir);
     }
     return options;
 }

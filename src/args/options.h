@@ -23,6 +23,9 @@ struct RunOptions {
     // has succeeded.
     bool stdinNameGiven;
     std::string stdinName;
+    // --include-dir DIR, -I DIR: where the files a source includes are looked
+    // for after the directories the compiler searches first, in their order.
+    std::vector<std::string> includeDirs;
     std::string error; // the first long option given wrongly, as a message
 };
 extern RunOptions runOptions;

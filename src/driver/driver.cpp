@@ -203,6 +203,7 @@ void startUp() {
 struct RunResult {
     int status = statusOk;
     const char* messageLine = nullptr;
+    std::string hint; // after the message: where the wider grammar would have gone on
 };
 
 // Deep nesting recurses deeply. One level of the layout routines takes about
@@ -233,6 +234,15 @@ void reportOutOfMemory(const std::string& name) {
     }
 }
 
+// The classic grammar ran out before the source did: the source ended where
+// the grammar wanted more, or it begins with no heading the grammar knows.
+bool grammarRanOut(const char* messageLine) {
+    if (messageLine == nullptr || runOptions.extended) return false;
+    std::string_view line(messageLine);
+    return line.find("Input Exceeded") != std::string_view::npos ||
+           line.find("\"Program\" expected") != std::string_view::npos;
+}
+
 void runOnThread(void* arg) {
     RunResult* result = static_cast<RunResult*>(arg);
     nestingLimit = nestingLimitFor(stackRoomHere());
@@ -241,6 +251,8 @@ void runOnThread(void* arg) {
     } catch (const RunEnd& end) {
         result->status = end.status;
         result->messageLine = end.messageLine;
+        if (end.status == statusMessage && grammarRanOut(end.messageLine))
+            result->hint = widerHint();
     } catch (const std::bad_alloc&) {
         reportOutOfMemory(runOptions.stdinNameGiven ? runOptions.stdinName : sourceName());
         result->status = statusFileError;
@@ -280,6 +292,7 @@ int runHeldBack(const std::vector<std::string>& classic, MemoryStreams* memory,
     RunResult result = runOnce(classic, &held, programPath);
     if (result.status == statusMessage && result.messageLine != nullptr)
         held.errors += std::string(result.messageLine) + "\n";
+    held.errors += result.hint;
     if (result.status != statusOk) held.output.clear();
     if (memory != nullptr) {
         memory->output += held.output;
@@ -313,5 +326,11 @@ int runPasindent(const std::vector<std::string>& args, MemoryStreams* memory,
             return statusFileError;
         }
     }
-    return runOnce(classic, memory, programPath).status;
+    RunResult result = runOnce(classic, memory, programPath);
+    // The hint follows the message, which the run has shown by now.
+    if (memory != nullptr)
+        memory->errors += result.hint;
+    else
+        platformWriteStandardError(result.hint);
+    return result.status;
 }

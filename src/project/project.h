@@ -57,6 +57,7 @@ struct ProjectSettings {
     bool extended = false;
     bool noVerify = false;
     std::vector<SettingsOption> classicOptions;
+    std::vector<std::string> includeDirs;    // --include-dir=DIR, as written
     std::vector<std::string> directiveLists; // one directive each: "[A8]", "[W1,100]"
 };
 

@@ -110,10 +110,14 @@ bool readDirectiveList(std::string_view line, std::vector<std::string>& lists, s
     return false;
 }
 
+// An include folder in a settings file: "--include-dir=DIR".
+constexpr std::string_view includeDirWord = "--include-dir=";
+
 // The words an options line may hold: the long options that are settings,
 // and classic options.
 bool isSettingWord(std::string_view word) {
-    return word == "--extended" || word == "--no-verify" || (!word.empty() && word[0] == '/');
+    return word == "--extended" || word == "--no-verify" || word.starts_with(includeDirWord) ||
+           (!word.empty() && word[0] == '/');
 }
 
 // A line of options: words apart by blanks, each a long option that is a
@@ -135,7 +139,12 @@ bool readOptionLine(std::string_view line, int64_t number, ProjectSettings& sett
             settings.extended = true;
         else if (word == "--no-verify")
             settings.noVerify = true;
-        else
+        else if (word.starts_with(includeDirWord) && word.size() > includeDirWord.size())
+            settings.includeDirs.emplace_back(word.substr(includeDirWord.size()));
+        else if (word.starts_with(includeDirWord)) {
+            error = "--include-dir= needs a directory";
+            return false;
+        } else
             settings.classicOptions.push_back(SettingsOption{std::string(word), number});
     }
     return true;
@@ -221,6 +230,10 @@ std::vector<std::string> useProjectSettings(const std::string& place, ArgEntry* 
     }
     if (settings.extended) runOptions.extended = true;
     if (settings.noVerify) runOptions.verify = false;
+    // After the command line's; a relative directory is read from the settings file's.
+    for (const std::string& dir : settings.includeDirs)
+        runOptions.includeDirs.push_back(dir[0] == '/' ? dir
+                                                       : directoryOf(settings.file) + "/" + dir);
     // The command line's options win: an entry it gave is put back afterwards.
     std::vector<ArgEntry> typed(optionTable, optionTable + optionCount + 1);
     for (const SettingsOption& option : settings.classicOptions) {

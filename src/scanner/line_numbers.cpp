@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "args/options.h"
 #include "nls/nls.h"
 #include "platform/system.h"
 #include "scanner/scanner.h"
@@ -162,12 +163,15 @@ bool isIncludable(const std::string& path) {
 }
 
 // The directories an include is looked for in, in the compiler's order: the
-// including file's, the one the compiler runs in, then the include path.
+// including file's, the one the compiler runs in, the include path, then the
+// folders the run was given.
 std::vector<std::string> includeSearch(const std::string& dir) {
     std::vector<std::string> dirs{dir};
     if (includeDirectory != dir) dirs.push_back(includeDirectory);
     for (const std::string& entry : includePath)
         dirs.push_back(entry[0] == '/' ? entry : includeDirectory + "/" + entry);
+    // The folders given to the run (--include-dir), as the compiler's own -Fi.
+    for (const std::string& entry : runOptions.includeDirs) dirs.push_back(entry);
     return dirs;
 }
 

@@ -1,0 +1,7 @@
+program p;
+var s: string;
+begin
+  try
+    s := 'a'
+  finally
+  end

@@ -1,0 +1,3 @@
+library l;
+begin
+end.
