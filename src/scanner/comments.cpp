@@ -248,15 +248,16 @@ void passCompressedComment(int form) {
 
 namespace {
 
-// Deep in, with a wide left margin, the formatter's own continuation lines
-// begin past the right margin (a name comment's closer that wrapped there). A
-// comment line that holds nothing yet, whose own leading blanks put it past
-// the indentation but no further right than such a line begins, is not broken
-// before its first character: the break would leave a line of blanks behind
-// and move the text on every run.
+// Deep in, with a wide left margin, lines begin past the right margin: a
+// comment line that a margin break began at the indentation, or one of the
+// formatter's own continuation lines (a name comment's closer that wrapped
+// there). A comment line that holds nothing yet, at the indentation or past it
+// by its own leading blanks but no further right than a continuation line
+// begins, is not broken before its first character: the break would leave a
+// line of blanks behind and move the text on every run.
 bool continuationColumnLine() {
     int32_t lineStart = static_cast<int32_t>(st.leftMargin) + st.indent;
-    return st.freshLine && st.column > lineStart && st.column <= lineStart + st.continuationIndent;
+    return st.freshLine && st.column >= lineStart && st.column <= lineStart + st.continuationIndent;
 }
 
 // At a full line the blanks are dropped and the line is broken, with no blank
