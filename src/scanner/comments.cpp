@@ -260,6 +260,16 @@ bool continuationColumnLine() {
     return st.freshLine && st.column >= lineStart && st.column <= lineStart + st.continuationIndent;
 }
 
+// At a full line, before a character other than a blank: the line is broken
+// after the blank just copied, or before the word being copied.
+void breakBeforeText(int64_t firstCell) {
+    if (continuationColumnLine()) return;
+    if (isBlank(static_cast<unsigned char>(outputRing.ch[st.ringIndex])))
+        breakCommentLine(firstCell);
+    else
+        breakBeforeWord(firstCell);
+}
+
 // At a full line the blanks are dropped and the line is broken, with no blank
 // left at its end; a word is never cut: it goes to the next line whole, or runs
 // past the margin when it is longer than the line. Returns false when blanks
@@ -276,11 +286,7 @@ bool breakFullLine() {
         return false;
     }
     if (!isBlank(st.curChar)) {
-        if (continuationColumnLine()) return true;
-        if (isBlank(static_cast<unsigned char>(outputRing.ch[st.ringIndex])))
-            breakCommentLine(st.commentFirstCell);
-        else
-            breakBeforeWord(st.commentFirstCell);
+        breakBeforeText(st.commentFirstCell);
         return true;
     }
     while (isBlank(st.curChar) && !st.atLineStart) advance();
@@ -344,6 +350,25 @@ bool commentCharCopied() {
 
 void commentChar() {
     commentCharCopied();
+}
+
+// As commentCharCopied copies a comment's characters within a line, with its
+// breaks at a full line.
+void putCommentText(const char* text, int64_t n, int64_t firstCell) {
+    int64_t i = 0;
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (st.layoutOn && st.column > st.rightMargin) {
+            if (isBlank(c)) {
+                while (i < n && isBlank(static_cast<unsigned char>(text[i]))) ++i;
+                if (i < n) breakCommentLine(firstCell);
+                continue;
+            }
+            breakBeforeText(firstCell);
+        }
+        putChar(static_cast<char>(c));
+        ++i;
+    }
 }
 
 namespace {
