@@ -94,17 +94,17 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symbol = symPeriod;
     st.prevSymbol = symPeriod;
     st.lastPut = 0;
-    if (holdsBlank(name, nameLength)) {
-        // A name with blanks (a string label) is broken at them where the line
-        // is full, as a result formatted again breaks the comment it reads.
-        emitSymbolAsComment("*)", 2, firstCell);
-    } else {
+    // A name with blanks (a string label) is broken at them where the line is
+    // full, as a result formatted again breaks the comment text it reads.
+    if (holdsBlank(name, nameLength))
+        emitSymbolAsComment(firstCell);
+    else
         emitSymbol();
-        std::memcpy(st.symText + 1, "*)", 2);
-        st.symLength = 2;
-        st.lastPut = 0;
-        emitSymbol();
-    }
+
+    std::memcpy(st.symText + 1, "*)", 2);
+    st.symLength = 2;
+    st.lastPut = 0;
+    emitSymbol();
 
     st.symbol = savedSymbol;
     st.symLength = savedLength;

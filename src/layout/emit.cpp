@@ -196,7 +196,7 @@ void emitSymbol() {
     notePut(text, length);
 }
 
-void emitSymbolAsComment(const char* closer, int64_t closerLength, int64_t firstCell) {
+void emitSymbolAsComment(int64_t firstCell) {
     if (!st.outputOn) {
         st.prevSymbol = st.symbol;
         return;
@@ -206,9 +206,8 @@ void emitSymbolAsComment(const char* closer, int64_t closerLength, int64_t first
     placeSymbol(text, length, [=](int g) {
         putBlanks(g);
         putCommentText(text, length, firstCell);
-        putCommentText(closer, closerLength, firstCell);
     });
-    notePut(closer, closerLength);
+    notePut(text, length);
 }
 
 void setIndent(int16_t n) {
