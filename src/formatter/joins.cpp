@@ -31,6 +31,13 @@ bool unfitForComment(const char* name, uint8_t nameLength) {
     return false;
 }
 
+// Whether a name holds a blank or a tabulator: a string label's text may.
+bool holdsBlank(const char* name, uint8_t nameLength) {
+    for (int i = 0; i < nameLength; ++i)
+        if (name[i] == ' ' || name[i] == '\t') return true;
+    return false;
+}
+
 // The period after END ends the text, and the text after it begins with a
 // period or ")": read right after END they stay apart, but behind a name
 // comment the period and that character would read as one symbol.
@@ -78,6 +85,7 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symbol = symOther;
     std::memcpy(st.symText + 1, "(*", 2);
     st.symLength = 2;
+    int64_t firstCell = st.cellsWritten + 1;
     emitSymbol();
 
     for (int k = 0; k <= (nameLength - 1) / 10; ++k)
@@ -86,7 +94,12 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symbol = symPeriod;
     st.prevSymbol = symPeriod;
     st.lastPut = 0;
-    emitSymbol();
+    // A name with blanks (a string label) is broken at them where the line is
+    // full, as a result formatted again breaks the comment text it reads.
+    if (holdsBlank(name, nameLength))
+        emitSymbolAsComment(firstCell);
+    else
+        emitSymbol();
 
     std::memcpy(st.symText + 1, "*)", 2);
     st.symLength = 2;

@@ -133,13 +133,12 @@ int gapBefore(const char* text) {
 
 } // namespace
 
-void emitSymbol() {
-    if (!st.outputOn) {
-        st.prevSymbol = st.symbol;
-        return;
-    }
-    const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
-    int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
+namespace {
+
+// Puts the symbol `text` of `length` characters: on a new line when it does
+// not fit the current one, otherwise after its gap; `put` puts the blanks of
+// the gap and the text.
+template <typename Put> void placeSymbol(const char* text, int64_t length, Put put) {
     // A symbol that a compiler reads as one word with the one before it stays
     // touching it, on the same line.
     bool joined = st.symJoinsPrev && !st.freshLine;
@@ -159,10 +158,15 @@ void emitSymbol() {
         } else {
             markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
         }
-        putChars(text, length);
+        put(0);
     } else {
-        putGapAndText(g, text, length);
+        put(g);
     }
+}
+
+// What the symbol just put leaves for the spacing of the next one; `text` of
+// `length` characters is what was put last.
+void notePut(const char* text, int64_t length) {
     st.prevSymbol = st.symbol;
     if (length > 0) {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);
@@ -177,6 +181,33 @@ void emitSymbol() {
         // Only a piece of a string constant can end in a code: names are not walked.
         st.lastPutEndsInCode = st.lastPutPiece && endsInCharacterCode(text, length);
     }
+}
+
+} // namespace
+
+void emitSymbol() {
+    if (!st.outputOn) {
+        st.prevSymbol = st.symbol;
+        return;
+    }
+    const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
+    int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
+    placeSymbol(text, length, [text, length](int g) { putGapAndText(g, text, length); });
+    notePut(text, length);
+}
+
+void emitSymbolAsComment(int64_t firstCell) {
+    if (!st.outputOn) {
+        st.prevSymbol = st.symbol;
+        return;
+    }
+    const char* text = st.symText + 1;
+    int64_t length = st.symLength;
+    placeSymbol(text, length, [=](int g) {
+        putBlanks(g);
+        putCommentText(text, length, firstCell);
+    });
+    notePut(text, length);
 }
 
 void setIndent(int16_t n) {

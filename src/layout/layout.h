@@ -91,5 +91,11 @@ void breakCommentLineAt(int64_t n, int64_t firstCell);
 int64_t droppedCellsAfter(int64_t from, int64_t upto);
 
 void emitSymbol();
+// The current symbol (a short one) placed as emitSymbol places it, on a new
+// line when it does not fit, but put as a copied comment's text is put,
+// broken at its blanks where the line is full (firstCell: the comment's first
+// cell). The name in a name comment after END that holds blanks is written
+// so: formatted again, it is comment text, copied so.
+void emitSymbolAsComment(int64_t firstCell);
 void setIndent(int16_t n);
 void emitParenList();

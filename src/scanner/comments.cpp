@@ -248,15 +248,26 @@ void passCompressedComment(int form) {
 
 namespace {
 
-// Deep in, with a wide left margin, the formatter's own continuation lines
-// begin past the right margin (a name comment's closer that wrapped there). A
-// comment line that holds nothing yet, whose own leading blanks put it past
-// the indentation but no further right than such a line begins, is not broken
-// before its first character: the break would leave a line of blanks behind
-// and move the text on every run.
+// Deep in, with a wide left margin, lines begin past the right margin: a
+// comment line that a margin break began at the indentation, or one of the
+// formatter's own continuation lines (a name comment's closer that wrapped
+// there). A comment line that holds nothing yet, at the indentation or past it
+// by its own leading blanks but no further right than a continuation line
+// begins, is not broken before its first character: the break would leave a
+// line of blanks behind and move the text on every run.
 bool continuationColumnLine() {
     int32_t lineStart = static_cast<int32_t>(st.leftMargin) + st.indent;
-    return st.freshLine && st.column > lineStart && st.column <= lineStart + st.continuationIndent;
+    return st.freshLine && st.column >= lineStart && st.column <= lineStart + st.continuationIndent;
+}
+
+// At a full line, before a character other than a blank: the line is broken
+// after the blank just copied, or before the word being copied.
+void breakBeforeText(int64_t firstCell) {
+    if (continuationColumnLine()) return;
+    if (isBlank(static_cast<unsigned char>(outputRing.ch[st.ringIndex])))
+        breakCommentLine(firstCell);
+    else
+        breakBeforeWord(firstCell);
 }
 
 // At a full line the blanks are dropped and the line is broken, with no blank
@@ -275,11 +286,7 @@ bool breakFullLine() {
         return false;
     }
     if (!isBlank(st.curChar)) {
-        if (continuationColumnLine()) return true;
-        if (isBlank(static_cast<unsigned char>(outputRing.ch[st.ringIndex])))
-            breakCommentLine(st.commentFirstCell);
-        else
-            breakBeforeWord(st.commentFirstCell);
+        breakBeforeText(st.commentFirstCell);
         return true;
     }
     while (isBlank(st.curChar) && !st.atLineStart) advance();
@@ -343,6 +350,25 @@ bool commentCharCopied() {
 
 void commentChar() {
     commentCharCopied();
+}
+
+// As commentCharCopied copies a comment's characters within a line, with its
+// breaks at a full line.
+void putCommentText(const char* text, int64_t n, int64_t firstCell) {
+    int64_t i = 0;
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (st.layoutOn && st.column > st.rightMargin) {
+            if (isBlank(c)) {
+                while (i < n && isBlank(static_cast<unsigned char>(text[i]))) ++i;
+                if (i < n) breakCommentLine(firstCell);
+                continue;
+            }
+            breakBeforeText(firstCell);
+        }
+        putChar(static_cast<char>(c));
+        ++i;
+    }
 }
 
 namespace {

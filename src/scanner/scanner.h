@@ -137,6 +137,10 @@ void commentChar();
 // commentChar that tells whether it copied: false when it broke the line at the
 // right margin instead, leaving the current character to be tested again.
 bool commentCharCopied();
+// Puts `n` characters of comment text that holds no line end (firstCell: the
+// comment's first cell) as the copy puts them: broken at the right margin the
+// same way.
+void putCommentText(const char* text, int64_t n, int64_t firstCell);
 // Where the compiler's reading of a directive holds a closer as text. Most
 // directives end at the first closer, but the text of a message ($MESSAGE,
 // after a level word such as WARNING or none) and a file or library name
