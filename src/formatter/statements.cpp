@@ -39,19 +39,6 @@ inline int64_t nextCell() {
     return st.cellsWritten + 1;
 }
 
-// A comment behind an opening keyword (the source's, or the name comment
-// written after BEGIN) went into the place taken for the first statement's
-// line break, which is then no line break: the joins of the statements,
-// measured from there, add no indentation. Without this they would add what a
-// line break 140, 280, ... cells earlier left in that place of the ring,
-// which a result formatted again, its comment now the source's, does not hold.
-// Only joins read it, and without B+ none measures from here.
-void placeBehindComment(int64_t cell) {
-    bool written = cell <= st.cellsWritten && st.cellsWritten - cell < ringSize;
-    if (st.compactLayout && written && !outputRing.lineBreak[ringSlot(cell)])
-        setBreakIndent(cell, 0);
-}
-
 uint8_t nested(BodyContext& body, const StatementFrame& frame) {
     return formatStatement(body, frame.name.text, frame.name.length);
 }
@@ -231,7 +218,6 @@ void formatSequence(BodyContext& body, StatementFrame& f, uint8_t closing) {
         if (st.endCommentRoutines && body.isBlockBody && st.blockHasRoutines &&
             st.prevSymbol == symBegin)
             emitEndComment(f);
-        placeBehindComment(firstBreak);
         body.isBlockBody = false;
         formatStatements(body, f, closing, firstBreak);
     }
