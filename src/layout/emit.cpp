@@ -113,7 +113,10 @@ inline bool gluesToLastPut(const char* text) {
     return st.lastPut != 0 && wouldGlue(st.lastPut, static_cast<unsigned char>(text[0]));
 }
 
-int gapBefore(const char* text) {
+// The blanks to put before the current symbol `text`; a blank that keeps two
+// words apart, or one that a symbol gluing to the last one needs, is put here
+// already. Always inlined: it runs for every symbol.
+[[gnu::always_inline]] inline int gapBefore(const char* text) {
     int g = st.gapWidth;
     bool blankPut = false;
     if (noBlankAfter.has(st.prevSymbol) || noBlankBefore.has(st.symbol) ||
@@ -131,18 +134,14 @@ int gapBefore(const char* text) {
     return g;
 }
 
-} // namespace
-
-namespace {
-
-// Puts the symbol `text` of `length` characters: on a new line when it does
-// not fit the current one, otherwise after its gap; `put` puts the blanks of
-// the gap and the text.
-template <typename Put> void placeSymbol(const char* text, int64_t length, Put put) {
+// Where the symbol `text` of `length` characters goes: true when it does not
+// fit the current line, which then ends before it; otherwise `g` is the gap
+// to put before it. Always inlined: emitSymbol runs for every symbol.
+[[gnu::always_inline]] inline bool breaksBefore(const char* text, int64_t length, int& g) {
     // A symbol that a compiler reads as one word with the one before it stays
     // touching it, on the same line.
     bool joined = st.symJoinsPrev && !st.freshLine;
-    int g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
+    g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
     // The wider grammar keeps a symbol that takes no gap with a line that
     // already runs past the margin (a long string): a new line would not
     // shorten that one. A symbol that would glue to the one before it goes to
@@ -150,23 +149,20 @@ template <typename Put> void placeSymbol(const char* text, int64_t length, Put p
     if (runOptions.extended && g == 0 && st.column > st.rightMargin + 1 &&
         !(length > 0 && gluesToLastPut(text)))
         joined = true;
-    if (!joined && !st.freshLine && st.column + length + g - 1 > st.rightMargin) {
-        putChar(' ');
-        if (st.layoutOn) {
-            int16_t start = wrap16(st.leftMargin + st.indent + st.continuationIndent);
-            markLineBreak(wrap16(start - 1), start);
-        } else {
-            markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
-        }
-        put(0);
+    if (joined || st.freshLine || st.column + length + g - 1 <= st.rightMargin) return false;
+    putChar(' ');
+    if (st.layoutOn) {
+        int16_t start = wrap16(st.leftMargin + st.indent + st.continuationIndent);
+        markLineBreak(wrap16(start - 1), start);
     } else {
-        put(g);
+        markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
     }
+    return true;
 }
 
 // What the symbol just put leaves for the spacing of the next one; `text` of
 // `length` characters is what was put last.
-void notePut(const char* text, int64_t length) {
+[[gnu::always_inline]] inline void notePut(const char* text, int64_t length) {
     st.prevSymbol = st.symbol;
     if (length > 0) {
         st.lastPut = static_cast<unsigned char>(text[length - 1]);
@@ -192,7 +188,11 @@ void emitSymbol() {
     }
     const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
     int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
-    placeSymbol(text, length, [text, length](int g) { putGapAndText(g, text, length); });
+    int g = 0;
+    if (breaksBefore(text, length, g))
+        putChars(text, length);
+    else
+        putGapAndText(g, text, length);
     notePut(text, length);
 }
 
@@ -203,10 +203,9 @@ void emitSymbolAsComment(int64_t firstCell) {
     }
     const char* text = st.symText + 1;
     int64_t length = st.symLength;
-    placeSymbol(text, length, [=](int g) {
-        putBlanks(g);
-        putCommentText(text, length, firstCell);
-    });
+    int g = 0;
+    putBlanks(breaksBefore(text, length, g) ? 0 : g);
+    putCommentText(text, length, firstCell);
     notePut(text, length);
 }
 

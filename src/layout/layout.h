@@ -10,7 +10,8 @@
 
 // Copies n bytes; the short copies of most symbols as two overlapping moves
 // of a fixed size rather than a call.
-inline void copyShort(void* to, const void* from, size_t n) {
+// Always inlined: a call would cost what the fixed moves save.
+[[gnu::always_inline]] inline void copyShort(void* to, const void* from, size_t n) {
     char* t = static_cast<char*>(to);
     const char* f = static_cast<const char*>(from);
     if (n >= 8 && n <= 16) {
