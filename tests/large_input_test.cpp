@@ -304,15 +304,24 @@ size_t copiedLineCount(const std::string& errors, std::string& unexpected) {
     return count;
 }
 
-// One file with --extended, and its result formatted once more.
+// One file with --extended, and its result formatted once more, read from
+// standard input under the file's own name, so that its includes are found
+// beside it again.
 void formatOneFileExtended(const fs::path& file, const fs::path& scratch, size_t index,
                            ExtendedTally& tally) {
     auto run = [&](const fs::path& source, const fs::path& result, std::string& err) {
         fs::path errors = scratch / ("e" + std::to_string(index));
         child::Setup setup;
         setup.program = "/usr/bin/timeout";
-        setup.args = {"-s", "KILL",          "10",           PASINDENT_BINARY, "--extended",
-                      "--", source.string(), result.string()};
+        if (source == file) {
+            setup.args = {"-s", "KILL",          "10",           PASINDENT_BINARY, "--extended",
+                          "--", source.string(), result.string()};
+        } else {
+            setup.args = {"-s",         "KILL",         "10",         PASINDENT_BINARY,
+                          "--extended", "--stdin-name", file.string()};
+            setup.stdinPath = source.string();
+            setup.stdoutPath = result.string();
+        }
         setup.stderrPath = errors.string();
         child::End end = child::run(setup);
         err = child::readFile(errors);
