@@ -139,11 +139,13 @@ bool readOptionLine(std::string_view line, int64_t number, ProjectSettings& sett
             settings.extended = true;
         else if (word == "--no-verify")
             settings.noVerify = true;
-        else if (word.starts_with(includeDirWord) && word.size() > includeDirWord.size())
-            settings.includeDirs.emplace_back(word.substr(includeDirWord.size()));
         else if (word.starts_with(includeDirWord)) {
-            error = "--include-dir= needs a directory";
-            return false;
+            std::string_view dir = word.substr(includeDirWord.size());
+            if (dir.empty()) {
+                error = "--include-dir= needs a directory";
+                return false;
+            }
+            settings.includeDirs.emplace_back(dir);
         } else
             settings.classicOptions.push_back(SettingsOption{std::string(word), number});
     }
