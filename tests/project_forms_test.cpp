@@ -229,6 +229,24 @@ TEST_F(ProjectTree, NamedPathsAreTakenAsTheyAre) {
     EXPECT_EQ(o.out, "proj/.hidden/skip.pas\n");
 }
 
+// Two hard links are two names of one file. Replacing one gives it a file of
+// its own and leaves the other name with the old text, so each name is
+// formatted, and a check right after finds nothing left to do.
+TEST_F(ProjectTree, EachHardLinkOfAFileIsFormatted) {
+    fs::create_hard_link(root / "proj/main.pas", root / "proj/twin.pas");
+    Outcome named = run({"--check", "proj/main.pas", "proj/twin.pas"});
+    EXPECT_EQ(named.end.code, 1);
+    EXPECT_EQ(named.out, "proj/main.pas\nproj/twin.pas\n");
+    Outcome o = run({"-i", "proj"});
+    EXPECT_EQ(o.end.code, 3); // the unreadable file
+    EXPECT_EQ(text("proj/main.pas"), mainFormatted);
+    EXPECT_EQ(text("proj/twin.pas"), mainFormatted);
+    Outcome after = run({"--check", "proj/main.pas", "proj/twin.pas"});
+    EXPECT_EQ(after.end.code, 0);
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(after.err, "2 formatted, 0 would change, 0 refused\n");
+}
+
 TEST_F(ProjectTree, OneWorkerOrManyTheResultsAreTheSame) {
     fs::remove(root / "proj/lib/secret.pas");
     build(root / "copy/proj");
