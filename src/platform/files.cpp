@@ -162,6 +162,7 @@ void sourceOpen(const std::string& name) {
             setSourceWindow(sourcePos, 0);
             return;
         }
+        if (standardInputClosedAtStart()) fileError(source.name, EBADF);
         source.fd = 0;
     } else {
         source.name = name;

@@ -20,6 +20,7 @@ std::vector<std::string> arguments;
 std::string argumentZero;
 int consoleOutError = 0;   // the first failed write to standard output
 bool stdoutClosed = false; // the process started without a standard output
+bool stdinClosed = false;  // the process started without a standard input
 
 // Writes all of the text; returns 0 or the error number of the failed write.
 int writeFd(int fd, std::string_view text) {
@@ -95,11 +96,13 @@ bool stdinIsTerminal() {
 // Descriptors are handed out lowest first: opening /dev/null while 0, 1 or 2
 // is free fills it. Where even that fails, the number stays free and the
 // messages meant for it are lost, as they would be anyway.
-// Standard output was closed, so what is meant for it fails as the closed
-// stream would have, instead of vanishing into /dev/null as a success.
+// Standard input or output was closed, so reading or writing it fails as the
+// closed stream would have, instead of reading an empty source or vanishing
+// into /dev/null as a success.
 void platformOpenStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 0) stdinClosed = true;
         if (fd == 1) stdoutClosed = true;
         int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) close(opened);
@@ -108,6 +111,10 @@ void platformOpenStandardStreams() {
 
 bool standardOutputClosedAtStart() {
     return stdoutClosed;
+}
+
+bool standardInputClosedAtStart() {
+    return stdinClosed;
 }
 
 const std::vector<std::string>& processArguments() {

@@ -13,6 +13,9 @@ MemoryStreams* runMemory();
 // True when the process was started with standard output closed: writing the
 // result or anything else there fails with EBADF.
 bool standardOutputClosedAtStart();
+// True when the process was started with standard input closed: reading a
+// source from it fails with EBADF, it is not an empty source.
+bool standardInputClosedAtStart();
 // Writes all of the bytes to fd, again after an interruption; returns 0 or the
 // error number of the write that failed.
 int writeAllTo(int fd, const void* data, size_t size);

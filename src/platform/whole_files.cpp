@@ -56,6 +56,7 @@ int platformReadFile(const std::string& name, std::string& bytes, FileStamp* sta
 
 int platformReadStandardInput(std::string& bytes) {
     bytes.clear();
+    if (standardInputClosedAtStart()) return EBADF;
     return readAll(0, bytes);
 }
 
