@@ -2,6 +2,7 @@
 // its options in two tables indexed from 1; every argument is stored in its
 // entry by the entry's kind and tested, and the first error prints one line on
 // standard error and ends the run with the usage status.
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -124,10 +125,13 @@ bool readDecimal(const std::string& text, size_t pos, uint32_t& magnitude) {
 
 // An argument that a shell user means as a path: it names an existing file or
 // directory, or, where the entry need not exist (a result), a file in an
-// existing directory. "/NAME" alone stays an option (/V:3), not a file in the
-// root directory. Nothing is opened.
+// existing directory. A name in a directory that may not be searched may well
+// exist: it is a path too, so that opening it reports why it cannot be used.
+// "/NAME" alone stays an option (/V:3), not a file in the root directory.
+// Nothing is opened.
 bool namesPath(const std::string& text, const ArgEntry* entry) {
-    if (platformPathExists(text)) return true;
+    PathFacts facts = platformPathFacts(text, false);
+    if (facts.kind != pathMissing || facts.error == EACCES) return true;
     if (entry == nullptr || entry->kind == File) return false;
     size_t slash = text.rfind('/');
     return slash != std::string::npos && slash != 0 && platformIsDirectory(text.substr(0, slash));
