@@ -44,6 +44,8 @@ const SpacingCase spacingCases[] = {
     {"ColonAndComma", "a,b:c;", 1, "a, b: c;"},
     {"ParenthesisAfterAnOperator", "x:=(y)", 1, "x := (y)"},
     {"FieldSelection", "r.f:=0", 1, "r.f := 0"},
+    {"NegativeGapPutsNoBlank", "x:=a[i]+f(y);", -1, "x:=a[i]+f(y);"},
+    {"NegativeGapKeepsWordsAndSignsApart", "IF a THEN b:=a- -1", -1, "IF a THEN b:=a- -1"},
 };
 
 class Spacing : public ::testing::TestWithParam<SpacingCase> {};
@@ -96,6 +98,19 @@ TEST_P(Wrap, AtTheRightMargin) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Wrap, ::testing::ValuesIn(wrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Many short symbols with a negative gap, so that symbols go in at every
+// place of the ring's storage, its first included: each is written whole and
+// nothing is written in front of it.
+TEST(SymbolEmission, NegativeGapWritesEverySymbolWholeAroundTheRing) {
+    std::string source;
+    for (int i = 0; i < 1500; ++i) source += "b:=1+c;";
+    std::string result = emittedLine(source, withGap(-1));
+    std::string text;
+    for (char c : result)
+        if (c != ' ' && c != '\n') text += c;
+    EXPECT_EQ(text, source);
+}
 
 TEST(SymbolEmission, CompressedOutputWrapsToTheLeftMargin) {
     MemoryRun run(std::string(70, 'a') + " bb");

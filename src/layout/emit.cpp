@@ -128,7 +128,8 @@ inline bool gluesToLastPut(const char* text) {
         blankPut = true;
         g = st.gapWidth - 1 < 0 ? 0 : st.gapWidth - 1;
     }
-    if (g == 0 && !blankPut && st.column <= st.rightMargin && gluesToLastPut(text)) {
+    // A negative gap (a G whose number wrapped below 0) puts no blank either.
+    if (g <= 0 && !blankPut && st.column <= st.rightMargin && gluesToLastPut(text)) {
         putChar(' ');
     }
     return g;
@@ -158,6 +159,12 @@ inline bool gluesToLastPut(const char* text) {
         markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
     }
     return true;
+}
+
+// The blanks that a gap of g puts: none when g is negative, which a G whose
+// number wrapped below 0 gives; the wrap test still reckons with g itself.
+inline int blanksOfGap(int g) {
+    return g < 0 ? 0 : g;
 }
 
 // What the symbol just put leaves for the spacing of the next one; `text` of
@@ -192,7 +199,7 @@ void emitSymbol() {
     if (breaksBefore(text, length, g))
         putChars(text, length);
     else
-        putGapAndText(g, text, length);
+        putGapAndText(blanksOfGap(g), text, length);
     notePut(text, length);
 }
 
@@ -204,7 +211,7 @@ void emitSymbolAsComment(int64_t firstCell) {
     const char* text = st.symText + 1;
     int64_t length = st.symLength;
     int g = 0;
-    putBlanks(breaksBefore(text, length, g) ? 0 : g);
+    putBlanks(breaksBefore(text, length, g) ? 0 : blanksOfGap(g));
     putCommentText(text, length, firstCell);
     notePut(text, length);
 }
