@@ -112,6 +112,50 @@ TEST(SymbolEmission, NegativeGapWritesEverySymbolWholeAroundTheRing) {
     EXPECT_EQ(text, source);
 }
 
+// Symbols that touch in the source and that a compiler reads as one name
+// (VERSION 1, where "_" is no name character): when the whole would pass the
+// margin, the pieces go to a new line together, whatever gap was put before
+// the first of them (one blank gives way to the line break, two to one, none
+// to one more).
+struct TouchingRunCase {
+    const char* name;
+    int8_t gap;
+    size_t width; // of the name before the "+"
+    std::string result;
+};
+
+void PrintTo(const TouchingRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TouchingRunCase touchingRunCases[] = {
+    {"FitsInColumn72", 1, 63, "\n" + std::string(63, 'a') + " + a_bbbb\n"},
+    {"GapOfOne", 1, 64, "\n" + std::string(64, 'a') + " +\n   a_bbbb\n"},
+    {"GapOfTwo", 2, 62, "\n" + std::string(62, 'a') + "  +\n   a_bbbb\n"},
+    {"GapOfNone", 0, 68, "\n" + std::string(68, 'a') + "+\n   a_bbbb\n"},
+};
+
+class TouchingRun : public ::testing::TestWithParam<TouchingRunCase> {};
+
+TEST_P(TouchingRun, GoesToANewLineWhole) {
+    const TouchingRunCase& c = GetParam();
+    std::string source = std::string(c.width, 'a') + " + a_bbbb";
+    EXPECT_EQ(emittedLine(source, withGap(c.gap), 1), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TouchingRun, ::testing::ValuesIn(touchingRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SymbolEmission, CompressedOutputMovesATouchingRunToTheLeftMargin) {
+    MemoryRun run(std::string(62, 'a') + " + a_bbbb", 1);
+    newLine();
+    st.layoutOn = false;
+    st.gapWidth = 2;
+    setIndent(6);
+    support::scanAll(run);
+    EXPECT_EQ(support::withoutInputExceeded(run), "\n" + std::string(62, 'a') + "  +\na_bbbb\n");
+}
+
 TEST(SymbolEmission, CompressedOutputWrapsToTheLeftMargin) {
     MemoryRun run(std::string(70, 'a') + " bb");
     newLine();

@@ -135,13 +135,26 @@ inline bool gluesToLastPut(const char* text) {
     return g;
 }
 
+// The run of touching symbols put last goes to a new line, begun where a wrap
+// begins one, unless it began its line or has left the ring.
+void moveRunToNewLine() {
+    if (st.runFirstCell == 0) return;
+    int16_t start =
+        st.layoutOn ? wrap16(st.leftMargin + st.indent + st.continuationIndent) : st.leftMargin;
+    breakBeforeCells(st.runFirstCell, st.runGapCells, wrap16(start - 1), start);
+    st.runFirstCell = 0;
+}
+
 // Where the symbol `text` of `length` characters goes: true when it does not
 // fit the current line, which then ends before it; otherwise `g` is the gap
 // to put before it. Always inlined: emitSymbol runs for every symbol.
-[[gnu::always_inline]] inline bool breaksBefore(const char* text, int64_t length, int& g) {
+[[gnu::always_inline]] inline bool breaksBefore(const char* text, int64_t length, int& g,
+                                                bool touching) {
     // A symbol that a compiler reads as one word with the one before it stays
-    // touching it, on the same line.
-    bool joined = st.symJoinsPrev && !st.freshLine;
+    // touching it, on the same line; when it would run past the margin, the
+    // whole run of touching symbols goes to a new line instead, where it can.
+    bool joined = touching;
+    if (touching && st.column + length - 1 > st.rightMargin) moveRunToNewLine();
     g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
     // The wider grammar keeps a symbol that takes no gap with a line that
     // already runs past the margin (a long string): a new line would not
@@ -165,6 +178,17 @@ inline bool gluesToLastPut(const char* text) {
 // number wrapped below 0 gives; the wrap test still reckons with g itself.
 inline int blanksOfGap(int g) {
     return g < 0 ? 0 : g;
+}
+
+// A symbol of `length` characters just put after `blanks` blanks, not
+// touching the one before it, begins a run of touching symbols: where that
+// run goes to a new line. None when the symbol began its line, or when the
+// wider grammar kept it with a line that runs past the margin already.
+inline void noteRunStart(int64_t length, int blanks, bool beganLine) {
+    bool keptPastMargin = runOptions.extended && st.column - length > st.rightMargin + 1;
+    bool movable = length > 0 && !beganLine && !keptPastMargin;
+    st.runFirstCell = movable ? st.cellsWritten - length + 1 : 0;
+    st.runGapCells = static_cast<int16_t>(blanks);
 }
 
 // What the symbol just put leaves for the spacing of the next one; `text` of
@@ -196,10 +220,15 @@ void emitSymbol() {
     const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
     int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
     int g = 0;
-    if (breaksBefore(text, length, g))
+    bool touching = st.symJoinsPrev && !st.freshLine;
+    bool lineStart = st.freshLine;
+    bool wrapped = breaksBefore(text, length, g, touching);
+    int blanks = wrapped ? 0 : blanksOfGap(g);
+    if (wrapped)
         putChars(text, length);
     else
-        putGapAndText(blanksOfGap(g), text, length);
+        putGapAndText(blanks, text, length);
+    if (!touching) noteRunStart(length, blanks, lineStart || wrapped);
     notePut(text, length);
 }
 
@@ -211,8 +240,9 @@ void emitSymbolAsComment(int64_t firstCell) {
     const char* text = st.symText + 1;
     int64_t length = st.symLength;
     int g = 0;
-    putBlanks(breaksBefore(text, length, g) ? 0 : blanksOfGap(g));
+    putBlanks(breaksBefore(text, length, g, false) ? 0 : blanksOfGap(g));
     putCommentText(text, length, firstCell);
+    st.runFirstCell = 0;
     notePut(text, length);
 }
 
