@@ -210,6 +210,31 @@ TEST_F(ProjectTree, TheDiffAppliedByPatchAndGitGivesTheFormattedTree) {
     for (const auto& copy : contentsOfCopies) EXPECT_EQ(copy, contents(root / "proj"));
 }
 
+// Names with blanks, tabs, quotes and backslashes come through the diff so
+// that patch and git apply find the files.
+TEST_F(ProjectTree, TheDiffNamesFilesOfAnyNameSoThatPatchAndGitFindThem) {
+    for (const char* tool : {"patch", "git"})
+        if (toolMissing(tool)) GTEST_SKIP() << tool << " is not installed";
+    const char* const names[] = {"odd/a dir/my unit.pas", "odd/tab\tname.pas", "odd/say \"hi\".pas",
+                                 "odd/back\\slash.pas"};
+    fs::create_directories(root / "odd/a dir");
+    for (const char* name : names) child::writeFile(root / name, mainSource);
+    Outcome diff = run({"--diff", "odd"});
+    EXPECT_EQ(diff.end.code, 0);
+    child::writeFile(out.path() / "odd.patch", diff.out);
+    for (const char* tool : {"patch", "git"}) {
+        fs::path copy = out.path() / tool;
+        fs::create_directories(copy);
+        fs::copy(root / "odd", copy / "odd", fs::copy_options::recursive);
+        std::string command = std::string("cd '") + copy.string() + "' && " +
+                              (tool == std::string("patch") ? "patch -s -p1" : "git apply") +
+                              " < '" + (out.path() / "odd.patch").string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        for (const char* name : names)
+            EXPECT_EQ(child::readFile(copy / name), mainFormatted) << name;
+    }
+}
+
 TEST_F(ProjectTree, NamedPathsAreTakenAsTheyAre) {
     // a named file of any name, a named link to a directory, a path named
     // twice, a path that names nothing: each is reported in the order given
@@ -227,6 +252,24 @@ TEST_F(ProjectTree, NamedPathsAreTakenAsTheyAre) {
     // a hidden directory named on the command line is walked
     o = run({"--check", "proj/.hidden"});
     EXPECT_EQ(o.out, "proj/.hidden/skip.pas\n");
+}
+
+// Two hard links are two names of one file. Replacing one gives it a file of
+// its own and leaves the other name with the old text, so each name is
+// formatted, and a check right after finds nothing left to do.
+TEST_F(ProjectTree, EachHardLinkOfAFileIsFormatted) {
+    fs::create_hard_link(root / "proj/main.pas", root / "proj/twin.pas");
+    Outcome named = run({"--check", "proj/main.pas", "proj/twin.pas"});
+    EXPECT_EQ(named.end.code, 1);
+    EXPECT_EQ(named.out, "proj/main.pas\nproj/twin.pas\n");
+    Outcome o = run({"-i", "proj"});
+    EXPECT_EQ(o.end.code, 3); // the unreadable file
+    EXPECT_EQ(text("proj/main.pas"), mainFormatted);
+    EXPECT_EQ(text("proj/twin.pas"), mainFormatted);
+    Outcome after = run({"--check", "proj/main.pas", "proj/twin.pas"});
+    EXPECT_EQ(after.end.code, 0);
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(after.err, "2 formatted, 0 would change, 0 refused\n");
 }
 
 TEST_F(ProjectTree, OneWorkerOrManyTheResultsAreTheSame) {

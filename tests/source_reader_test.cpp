@@ -68,6 +68,21 @@ const ReaderCase readerCases[] = {
     {"EmptyLineBeforeWindowStart", "\nABC\n", 3, 12, "\nBC\n"},
     {"LineReachingWindowStart", "AB\n", 3, 12, "B\n"},
     {"ShortLastLineWithoutLineEnd", "ABCD\nA", 3, 12, "BCD\n\n"},
+    // Control characters take no column of the window; a tabulator takes one.
+    {"Window1To10ControlsTakeNoColumn",
+     "\x0C\x0C"
+     "ABCDEFGHIJ\n",
+     1, 10,
+     " \x0C\x0C"
+     "ABCDEFGHI\n"},
+    {"Window1To10TabulatorsTakeColumns", "\t\tABCDEFGHIJ\n", 1, 10, " \t\tABCDEFG\n"},
+    {"Window3To12ControlsBeforeTheStart",
+     "\x01"
+     "A\x02"
+     "BCDEFGHIJKLMN\n",
+     3, 12,
+     "\x02"
+     "BCDEFGHIJK\n"},
 };
 
 class ReaderDelivers : public ::testing::TestWithParam<ReaderCase> {};

@@ -141,6 +141,11 @@ const ScanCase scanCases[] = {
      "1E5 2E-1 1.5D3 101B",
      4,
      {number("1E5"), number("2E-1"), number("1.5D3"), number("101B")}},
+    // A single period before the exponent is the number's own, unlike a range's two.
+    {"ExponentAfterPeriod",
+     "1.E5 2.e-3 3.D0 4..E5",
+     4,
+     {number("1.E5"), number("2.e-3"), number("3.D0"), number("4.."), word("E5")}},
     {"BinaryOctalAndEscapedNames",
      "%1010 &17 &begin % &",
      4,

@@ -258,17 +258,20 @@ inline void scanNumber(Scanner& s, std::string& text) {
     }
     // Only a period among the digits counts as a range's: the period that a
     // code takes as its character ("#.c") does not.
-    bool endsInPeriod = false;
+    bool endsInRange = false, endsInPeriod = false;
     while (!s.atEnd() && (isInDigitSet(s.cur(), set) || s.cur() == '.')) {
-        endsInPeriod = s.cur() == '.';
+        bool period = s.cur() == '.';
+        endsInRange = period && endsInPeriod;
+        endsInPeriod = period;
         take(s, text);
     }
     // A suffix letter belongs to the number only where a name cannot go on
     // after it (42div is 42 and div), or an exponent's digit or sign follows;
-    // after a range's periods it always begins a name.
+    // after a range's periods it always begins a name, after a single period
+    // it is an exponent's (1.E5).
     char e = static_cast<char>(s.cur() | 0x20);
     char after = s.peek();
-    bool suffix = e >= 'b' && e <= 'e' && !endsInPeriod &&
+    bool suffix = e >= 'b' && e <= 'e' && !endsInRange &&
                   (isInDigitSet(after, set) || after == '+' || after == '-' ||
                    !isIdentChar(after, s.version));
     if (!s.atEnd() && suffix) {

@@ -48,6 +48,30 @@ TEST(UnifiedDiff, HunksAsPatchReadsThem) {
     EXPECT_EQ(unifiedDiff("x.pas", "same\n", "same\n"), "");
 }
 
+// The header names a file as patch and git apply read it back: a name with a
+// blank ends with a tab; one with a quote, a backslash or a control character
+// is quoted.
+TEST(UnifiedDiff, HeaderNamesAsPatchAndGitReadThem) {
+    const struct {
+        const char* name;
+        const char* header;
+    } cases[] = {
+        {"src/x.pas", "--- a/src/x.pas\n+++ b/src/x.pas\n"},
+        {"my dir/x y.pas", "--- a/my dir/x y.pas\t\n+++ b/my dir/x y.pas\t\n"},
+        {"tab\tx.pas", "--- \"a/tab\\tx.pas\"\n+++ \"b/tab\\tx.pas\"\n"},
+        {"line\nend.pas", "--- \"a/line\\nend.pas\"\n+++ \"b/line\\nend.pas\"\n"},
+        {"say \"hi\".pas", "--- \"a/say \\\"hi\\\".pas\"\n+++ \"b/say \\\"hi\\\".pas\"\n"},
+        {"back\\slash.pas", "--- \"a/back\\\\slash.pas\"\n+++ \"b/back\\\\slash.pas\"\n"},
+        {"bell\a\x7f.pas", "--- \"a/bell\\007\\177.pas\"\n+++ \"b/bell\\007\\177.pas\"\n"},
+        {"\xc3\xa9t\xc3\xa9.pas", "--- a/\xc3\xa9t\xc3\xa9.pas\n+++ b/\xc3\xa9t\xc3\xa9.pas\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string diff = unifiedDiff(c.name, "a\n", "b\n");
+        EXPECT_EQ(diff, std::string(c.header) + "@@ -1,1 +1,1 @@\n-a\n+b\n");
+    }
+}
+
 // ---------------------------------------------------------------- property
 
 std::vector<std::string> linesOf(const std::string& text) {

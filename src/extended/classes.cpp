@@ -44,6 +44,8 @@ void formatClassHead() {
     }
 }
 
+} // namespace
+
 // property -> PROPERTY name ["[" parameters "]"] [":" type] {specifier} ";" [DEFAULT ";"]
 void formatProperty() {
     while (st.symbol != symSemicolon && st.symbol != symEnd) {
@@ -59,6 +61,8 @@ void formatProperty() {
         if (st.symbol == symSemicolon) emitAndRead();
     }
 }
+
+namespace {
 
 // field -> names ":" type ";", the type a record, a procedural type or any run
 void formatField() {

@@ -98,6 +98,12 @@ bool formatWiderDeclaration(bool headingsOnly) {
     default:
         break;
     }
+    // A global property, on a line of its own as a member of a class.
+    if (symbolIsWord("PROPERTY") && declarationStarts()) {
+        newLine();
+        formatProperty();
+        return true;
+    }
     // What ends a declaration part; a FORWARD stands in a body's place.
     if (st.declarationStarters.has(st.symbol) || st.symbol == symEnd ||
         st.symbol == symImplementation || st.symbol == symPeriod || symbolIsWord("FORWARD"))
@@ -125,6 +131,9 @@ bool widerListStops(SymbolSet stopSet, bool stop) {
     if (stop && st.prevSymbol == symOf && st.symbol == symConst) return false; // array of const
     // Class methods after a section of the block.
     if (st.symbol == symClass && declarationStarts() && stopSet.containsAll(st.labelSectionEnd))
+        return true;
+    // A global property after a section of the block.
+    if (symbolIsWord("PROPERTY") && declarationStarts() && stopSet.containsAll(st.varSectionEnd))
         return true;
     // In the sections of a class body, a member word begins the next part.
     if (stopSet.has(symClass) && isMemberWord()) return true;

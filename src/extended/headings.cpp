@@ -104,7 +104,8 @@ bool formatDirectives(bool inType) {
             emitAndRead();
             if (inlineWord && st.symbol == symLParen) body = false; // machine code is the body
             emitDirectiveArguments();
-        } else if (first && !inType && st.symbol == symIdent && !st.symIsNumber) {
+        } else if (first && !inType && st.symbol == symIdent && !st.symIsNumber &&
+                   !symbolIsWord("PROPERTY")) { // a global property is no directive
             emitAndRead();
             // Not a directive's place after all: what follows is copied.
             if (st.symbol != symSemicolon && st.symbol != symLParen) {

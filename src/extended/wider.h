@@ -75,6 +75,9 @@ void formatMethodHeading();
 void formatClassType();
 // PROCEDURE | FUNCTION [parameters] [":" type] [OF OBJECT | IS NESTED]
 void formatProceduralType();
+// PROPERTY name ... ";" [DEFAULT ";"], in a class body or, as a global
+// property, in a unit's declaration part.
+void formatProperty();
 
 // ------------------------------------------------------------ verbatim copies
 

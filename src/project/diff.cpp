@@ -210,6 +210,40 @@ void putHunk(std::string& out, const std::vector<Change>& changes, size_t first,
     for (; i < aEnd; ++i) putLine(out, ' ', before[i]);
 }
 
+// One header line's path, "a/NAME" or "b/NAME", as patch and git apply read
+// it: a name that holds a quote, a backslash or a control character is written
+// in double quotes with C escapes; a name with a blank is followed by a tab,
+// which tells where it ends.
+std::string headerPath(const char* side, const std::string& name) {
+    const std::string path = side + name;
+    bool quoted = false, blank = false;
+    for (unsigned char c : path) {
+        quoted = quoted || c == '"' || c == '\\' || c < 0x20 || c == 0x7f;
+        blank = blank || c == ' ';
+    }
+    if (!quoted) return blank ? path + "\t" : path;
+    static const char octal[] = "01234567";
+    std::string out = "\"";
+    for (unsigned char c : path) {
+        const char* escape = c == '"'    ? "\\\""
+                             : c == '\\' ? "\\\\"
+                             : c == '\t' ? "\\t"
+                             : c == '\n' ? "\\n"
+                                         : nullptr;
+        if (escape != nullptr) {
+            out += escape;
+        } else if (c < 0x20 || c == 0x7f) {
+            out += '\\';
+            out += octal[c >> 6];
+            out += octal[(c >> 3) & 7];
+            out += octal[c & 7];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 } // namespace
 
 std::string unifiedDiff(const std::string& name, std::string_view before, std::string_view after) {
@@ -223,7 +257,7 @@ std::string unifiedDiff(const std::string& name, std::string_view before, std::s
     compareRange(c, 0, static_cast<int64_t>(c.a.size()), 0, static_cast<int64_t>(c.b.size()));
 
     const std::vector<Change> changes = changesOf(c);
-    std::string out = "--- a/" + name + "\n+++ b/" + name + "\n";
+    std::string out = "--- " + headerPath("a/", name) + "\n+++ " + headerPath("b/", name) + "\n";
     size_t first = 0;
     for (size_t n = 0; n < changes.size(); ++n) {
         // Changes with no more than twice the context between them share a hunk.

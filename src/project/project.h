@@ -42,7 +42,8 @@ WalkResult walkPaths(const std::vector<std::string>& paths);
 // ------------------------------------------------------------ differences
 
 // A unified diff from before to after with 3 lines of context, headed
-// "--- a/NAME" and "+++ b/NAME"; empty when they are the same.
+// "--- a/NAME" and "+++ b/NAME" (quoted, or ended by a tab, where the name
+// needs it); empty when they are the same.
 std::string unifiedDiff(const std::string& name, std::string_view before, std::string_view after);
 
 // ------------------------------------------------------------ settings

@@ -16,7 +16,8 @@ using FileId = std::pair<uint64_t, uint64_t>; // device, inode
 
 struct Walk {
     WalkResult result;
-    std::set<FileId> seen; // a file or directory met twice is taken once
+    std::set<FileId> seen;           // a directory met twice is walked once
+    std::set<std::string> seenFiles; // a file met twice under one name is taken once
 };
 
 // A line for standard error about a path.
@@ -31,9 +32,19 @@ std::string childPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// True the first time the walk meets this file or directory.
+// True the first time the walk meets this directory.
 bool firstVisit(Walk& walk, const PathFacts& facts) {
     return walk.seen.insert(FileId{facts.device, facts.inode}).second;
+}
+
+// True the first time the walk meets the name that replacing this file
+// replaces: its path with every link resolved. Two hard links are two names,
+// and each is replaced by a file of its own, so each must be formatted; a
+// path too long to resolve is taken as typed.
+bool firstFileVisit(Walk& walk, const std::string& path) {
+    std::string name = platformResolvedPath(path);
+    if (name.empty()) name = path;
+    return walk.seenFiles.insert(name).second;
 }
 
 // A directory: its Pascal files and its subdirectories, by name; hidden
@@ -57,7 +68,7 @@ void walkDirectory(Walk& walk, const std::string& dir) {
             walk.result.problems.push_back(problem(path, std::strerror(facts.error)));
         else if (facts.kind == pathDirectory && name[0] != '.' && firstVisit(walk, facts))
             walkDirectory(walk, path);
-        else if (facts.kind == pathRegular && isPascalFileName(name) && firstVisit(walk, facts))
+        else if (facts.kind == pathRegular && isPascalFileName(name) && firstFileVisit(walk, path))
             walk.result.files.push_back(path);
     }
 }
@@ -91,7 +102,7 @@ WalkResult walkPaths(const std::vector<std::string>& paths) {
             walk.result.problems.push_back(problem(path, std::strerror(facts.error)));
         else if (facts.kind == pathDirectory && firstVisit(walk, facts))
             walkDirectory(walk, path);
-        else if (facts.kind == pathRegular && firstVisit(walk, facts))
+        else if (facts.kind == pathRegular && firstFileVisit(walk, path))
             walk.result.files.push_back(path);
         else if (facts.kind == pathOther)
             walk.result.problems.push_back(problem(path, "not a regular file or a directory"));

@@ -56,6 +56,12 @@ void skipRestOfLine() {
     }
 }
 
+// Control characters other than the tabulator take no reader position: the
+// input window counts the line's printing characters (and tabulators) only.
+inline bool takesPosition(unsigned char c) {
+    return c >= 32 || c == '\t';
+}
+
 bool exhausted() {
     return st.nextIsLineStart && peekText() < 0;
 }
@@ -93,8 +99,9 @@ void leftEdge() {
             fetchChar();
             return;
         }
+        bool counted = takesPosition(st.nextChar);
         fetchChar();
-        st.inColumn = wrap16(st.inColumn + 1);
+        if (counted) st.inColumn = wrap16(st.inColumn + 1);
     }
 }
 
@@ -182,7 +189,7 @@ void stepSlowly() {
     st.curCharOffset = st.nextCharOffset;
     st.curCharLine = st.nextCharLine;
     st.curIsLineStartBlank = st.nextIsLineStart;
-    st.inColumn = wrap16(st.inColumn + 1);
+    if (takesPosition(st.curChar)) st.inColumn = wrap16(st.inColumn + 1);
     st.lineEndPending = atLineEnd();
     fetchChar();
     st.atLineStart = false;
@@ -192,7 +199,9 @@ void stepSlowly() {
 } // namespace
 
 void aimFastPath() {
-    if (st.verbatimMode || st.lineEndPending || st.nextIsLineStart || st.textEnded) {
+    // A plain step counts a position for the character it makes current.
+    if (st.verbatimMode || st.lineEndPending || st.nextIsLineStart || st.textEnded ||
+        !takesPosition(st.nextChar)) {
         sourceFastEnd = sourcePos;
         return;
     }
@@ -237,7 +246,7 @@ bool stepAtLineEnd() {
     st.curChar = st.nextChar;
     st.curCharLine = st.nextCharLine;
     st.curIsLineStartBlank = st.nextIsLineStart;
-    st.inColumn = wrap16(st.inColumn + 1);
+    if (takesPosition(st.curChar)) st.inColumn = wrap16(st.inColumn + 1);
     st.atLineStart = false;
     const unsigned char* const from = sourcePos;
     int64_t consumed = sourceOffsetAt(from);

@@ -272,16 +272,20 @@ void takeNumber() {
         takeWord();
         numberDigits = &st.hexDigits;
     }
-    bool endsInPeriod = false;
+    // Whether the last two characters taken are a range's periods.
+    bool endsInRange = false, endsInPeriod = false;
     while (inDigitSet() || st.curChar == '.') {
-        endsInPeriod = st.curChar == '.';
+        bool period = st.curChar == '.';
+        endsInRange = period && endsInPeriod;
+        endsInPeriod = period;
         takeWord();
     }
-    // After the periods of a range (1..E32SIZE) a letter always begins a name.
+    // After the periods of a range (1..E32SIZE) a letter always begins a name;
+    // after a single period it is an exponent's (1.E5).
     unsigned char e = st.curChar;
     if ((e == 'B' || e == 'C' || e == 'D' || e == 'E' || e == 'b' || e == 'c' || e == 'd' ||
          e == 'e') &&
-        !endsInPeriod && suffixBelongs()) {
+        !endsInRange && suffixBelongs()) {
         takeWord();
         if (inDigitSet() || st.curChar == '+' || st.curChar == '-') {
             takeWord();
