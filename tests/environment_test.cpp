@@ -73,7 +73,7 @@ TEST_F(EnvironmentTest, WithoutStringsThePathIsStillKnown) {
     EXPECT_EQ(envStringCount(), 0);
     EXPECT_EQ(envValue("PATH"), "");
     std::string own = std::filesystem::read_symlink("/proc/self/exe").string();
-    EXPECT_EQ(ownProgramPath(), own.substr(0, 255));
+    EXPECT_EQ(ownProgramPath(), own);
 }
 
 TEST_F(EnvironmentTest, TheProcessEnvironmentIsReadInOrder) {

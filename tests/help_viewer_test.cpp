@@ -504,6 +504,8 @@ TEST(HelpOnAPipe, TheTextIsWrittenPlainlyAndNoKeyIsRead) {
 
 TEST(HelpOnAPipe, BesideTheProgramOrWhereAnInstallationPutsIt) {
     TempDir dir;
+    const std::string deepPath =
+        std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
     struct Layout {
         std::string program;
         std::vector<std::string> helpFiles; // the first is the one found
@@ -513,10 +515,13 @@ TEST(HelpOnAPipe, BesideTheProgramOrWhereAnInstallationPutsIt) {
         {"/bin/pasindent", {"/bin/pasindent.HLP", "/share/pasindent/pasindent.HLP"}},
         {"/tools/prog.bin", {"/tools/prog.HLP", "/share/pasindent/prog.HLP"}},
         {"/tools/prog", {"/share/pasindent/prog.HLP", "/tools/prog.bin.HLP"}},
+        // a path longer than 255 characters is used whole
+        {"/deep/" + deepPath + "/pasindent", {"/deep/" + deepPath + "/pasindent.HLP"}},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.program + " finds " + layout.helpFiles[0]);
-        for (const char* sub : {"/bin", "/share", "/tools"}) fs::remove_all(dir.path() + sub);
+        for (const char* sub : {"/bin", "/share", "/tools", "/deep"})
+            fs::remove_all(dir.path() + sub);
         fs::create_directories(fs::path(dir.path() + layout.program).parent_path());
         fs::copy_file(PASINDENT_BINARY, dir.path() + layout.program);
         for (const std::string& helpFile : layout.helpFiles)
@@ -527,7 +532,8 @@ TEST(HelpOnAPipe, BesideTheProgramOrWhereAnInstallationPutsIt) {
         ASSERT_TRUE(run.started());
         int status = run.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(run.output(), shown("found at " + layout.helpFiles[0]) + "\n");
+        // the viewer shows the first 80 characters of a line
+        EXPECT_EQ(run.output(), shown(("found at " + layout.helpFiles[0]).substr(0, 80)) + "\n");
     }
 }
 

@@ -58,9 +58,13 @@ void formatHeading() {
     if (st.firstSymbol == symProcess) {
         emitSymbol();
         getSymbol();
-        if (st.symbol == symLParen) formatSection(symbolSet({symRParen}));
-        emitSymbol();
-        getSymbol();
+        // The parameter list and its closing parenthesis; a process without
+        // parameters goes on with its semicolon, like a program heading.
+        if (st.symbol == symLParen) {
+            formatSection(symbolSet({symRParen}));
+            emitSymbol();
+            getSymbol();
+        }
     } else {
         while (st.symbol != symSemicolon) {
             emitSymbol();

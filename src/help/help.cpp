@@ -24,7 +24,6 @@ const std::string helpFileExtension = "HLP";
 const std::string pageEnd = ".PA";
 constexpr int16_t helpLinesMax = 200;
 constexpr size_t helpLineLength = 80;
-constexpr size_t shortTextMax = 255;
 constexpr char highlightSwitch = 2;
 constexpr uint8_t helpTextColour = 15;
 
@@ -48,10 +47,6 @@ struct ConsoleSession {
         helpLines.shrink_to_fit();
     }
 };
-
-std::string shortText(const std::string& text) {
-    return text.substr(0, shortTextMax);
-}
 
 size_t lastComponentStart(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -230,13 +225,14 @@ void showMissingFile(bool onTerminal) {
 }
 
 // The name that showHelp builds, or the installed file when that is missing.
-// False when neither exists.
+// False when neither exists. The names are kept whole: a program installed
+// under a long path still finds the help file beside it.
 bool findHelpFile() {
     if (!helpFileName.empty()) return fileExists(helpFileName);
     std::string programPath = ownProgramPath();
-    helpFileName = shortText(helpFileNameFor(programPath, envValue("HelpDir")));
+    helpFileName = helpFileNameFor(programPath, envValue("HelpDir"));
     if (fileExists(helpFileName)) return true;
-    std::string installed = shortText(installedHelpFileName(programPath));
+    std::string installed = installedHelpFileName(programPath);
     if (!fileExists(installed)) return false;
     helpFileName = installed;
     return true;

@@ -1,6 +1,8 @@
 // Read access to the environment: its NAME=value strings in order, the value
-// of one variable, and the full path of the running program. Every answer is a
-// short text, cut to its first 255 characters.
+// of one variable, and the full path of the running program. The strings and
+// values are short texts, cut to their first 255 characters; the program's
+// path is whole, since a cut path names another file (the help file is found
+// beside the program).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,5 +59,5 @@ std::string envValue(const std::string& name) {
 }
 
 std::string ownProgramPath() {
-    return shortText(processProgramPath());
+    return processProgramPath();
 }

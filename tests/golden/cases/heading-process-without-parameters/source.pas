@@ -1,0 +1,5 @@
+PROCESS P;
+VAR X: INTEGER;
+BEGIN
+X := 1
+END.
