@@ -44,6 +44,8 @@ const SpacingCase spacingCases[] = {
     {"ColonAndComma", "a,b:c;", 1, "a, b: c;"},
     {"ParenthesisAfterAnOperator", "x:=(y)", 1, "x := (y)"},
     {"FieldSelection", "r.f:=0", 1, "r.f := 0"},
+    {"NegativeGapPutsNoBlank", "x:=a[i]+f(y);", -1, "x:=a[i]+f(y);"},
+    {"NegativeGapKeepsWordsAndSignsApart", "IF a THEN b:=a- -1", -1, "IF a THEN b:=a- -1"},
 };
 
 class Spacing : public ::testing::TestWithParam<SpacingCase> {};
@@ -96,6 +98,63 @@ TEST_P(Wrap, AtTheRightMargin) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Wrap, ::testing::ValuesIn(wrapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Many short symbols with a negative gap, so that symbols go in at every
+// place of the ring's storage, its first included: each is written whole and
+// nothing is written in front of it.
+TEST(SymbolEmission, NegativeGapWritesEverySymbolWholeAroundTheRing) {
+    std::string source;
+    for (int i = 0; i < 1500; ++i) source += "b:=1+c;";
+    std::string result = emittedLine(source, withGap(-1));
+    std::string text;
+    for (char c : result)
+        if (c != ' ' && c != '\n') text += c;
+    EXPECT_EQ(text, source);
+}
+
+// Symbols that touch in the source and that a compiler reads as one name
+// (VERSION 1, where "_" is no name character): when the whole would pass the
+// margin, the pieces go to a new line together, whatever gap was put before
+// the first of them (one blank gives way to the line break, two to one, none
+// to one more).
+struct TouchingRunCase {
+    const char* name;
+    int8_t gap;
+    size_t width; // of the name before the "+"
+    std::string result;
+};
+
+void PrintTo(const TouchingRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TouchingRunCase touchingRunCases[] = {
+    {"FitsInColumn72", 1, 63, "\n" + std::string(63, 'a') + " + a_bbbb\n"},
+    {"GapOfOne", 1, 64, "\n" + std::string(64, 'a') + " +\n   a_bbbb\n"},
+    {"GapOfTwo", 2, 62, "\n" + std::string(62, 'a') + "  +\n   a_bbbb\n"},
+    {"GapOfNone", 0, 68, "\n" + std::string(68, 'a') + "+\n   a_bbbb\n"},
+};
+
+class TouchingRun : public ::testing::TestWithParam<TouchingRunCase> {};
+
+TEST_P(TouchingRun, GoesToANewLineWhole) {
+    const TouchingRunCase& c = GetParam();
+    std::string source = std::string(c.width, 'a') + " + a_bbbb";
+    EXPECT_EQ(emittedLine(source, withGap(c.gap), 1), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TouchingRun, ::testing::ValuesIn(touchingRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SymbolEmission, CompressedOutputMovesATouchingRunToTheLeftMargin) {
+    MemoryRun run(std::string(62, 'a') + " + a_bbbb", 1);
+    newLine();
+    st.layoutOn = false;
+    st.gapWidth = 2;
+    setIndent(6);
+    support::scanAll(run);
+    EXPECT_EQ(support::withoutInputExceeded(run), "\n" + std::string(62, 'a') + "  +\na_bbbb\n");
+}
 
 TEST(SymbolEmission, CompressedOutputWrapsToTheLeftMargin) {
     MemoryRun run(std::string(70, 'a') + " bb");

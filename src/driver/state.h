@@ -206,6 +206,11 @@ struct FormatterState {
     int16_t indent;
     int16_t indentLevel;
     uint8_t prevSymbol;
+    // The first cell of the symbol that begins the run of touching symbols put
+    // last, and the blanks of its gap right before it; 0 when that symbol
+    // began its line, so that no line break can go before it.
+    int64_t runFirstCell;
+    int16_t runGapCells;
     unsigned char lastPut;    // last character of the symbol written last; 0 after a line break
     bool lastPutNumber;       // the symbol written last was a number
     bool lastPutName;         // ... a name, keyword or number, not a one-character symbol

@@ -113,6 +113,7 @@ void emitEndComment(const char* name, uint8_t nameLength) {
     st.symIsLoneCaret = savedLoneCaret;
     std::memcpy(st.symText + 1, savedText, savedLength);
     st.lastPut = 0;
+    st.runFirstCell = 0; // nothing touches a name comment
     // The wider grammar's texts may put a word right after END: it is spaced
     // as after the comment that a second run reads there.
     if (runOptions.extended) st.prevSymbol = symComment;

@@ -128,19 +128,38 @@ inline bool gluesToLastPut(const char* text) {
         blankPut = true;
         g = st.gapWidth - 1 < 0 ? 0 : st.gapWidth - 1;
     }
-    if (g == 0 && !blankPut && st.column <= st.rightMargin && gluesToLastPut(text)) {
+    // A negative gap (a G whose number wrapped below 0) puts no blank either.
+    if (g <= 0 && !blankPut && st.column <= st.rightMargin && gluesToLastPut(text)) {
         putChar(' ');
     }
     return g;
 }
 
+// The run of touching symbols put last goes to a new line, begun where a wrap
+// begins one, unless it began its line, the wider grammar kept its first
+// symbol with a line that ran past the margin already, or it has left the
+// ring. Its cells and columns have advanced together since its first cell.
+[[gnu::noinline, gnu::cold]] void moveRunToNewLine() {
+    if (st.runFirstCell == 0) return;
+    int64_t firstColumn = st.column - (st.cellsWritten - st.runFirstCell + 1);
+    if (runOptions.extended && firstColumn > st.rightMargin + 1) return;
+    int16_t start =
+        st.layoutOn ? wrap16(st.leftMargin + st.indent + st.continuationIndent) : st.leftMargin;
+    breakBeforeCells(st.runFirstCell, st.runGapCells, wrap16(start - 1), start);
+    st.runFirstCell = 0;
+}
+
 // Where the symbol `text` of `length` characters goes: true when it does not
 // fit the current line, which then ends before it; otherwise `g` is the gap
 // to put before it. Always inlined: emitSymbol runs for every symbol.
-[[gnu::always_inline]] inline bool breaksBefore(const char* text, int64_t length, int& g) {
+[[gnu::always_inline]] inline bool breaksBefore(const char* text, int64_t length, int& g,
+                                                bool touching) {
     // A symbol that a compiler reads as one word with the one before it stays
-    // touching it, on the same line.
-    bool joined = st.symJoinsPrev && !st.freshLine;
+    // touching it, on the same line; when it would run past the margin, the
+    // whole run of touching symbols goes to a new line instead, where it can.
+    bool joined = touching;
+    if (touching && st.column + length - 1 > st.rightMargin) [[unlikely]]
+        moveRunToNewLine();
     g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
     // The wider grammar keeps a symbol that takes no gap with a line that
     // already runs past the margin (a long string): a new line would not
@@ -158,6 +177,20 @@ inline bool gluesToLastPut(const char* text) {
         markLineBreak(wrap16(st.leftMargin - 1), st.leftMargin);
     }
     return true;
+}
+
+// The blanks that a gap of g puts: none when g is negative, which a G whose
+// number wrapped below 0 gives; the wrap test still reckons with g itself.
+inline int blanksOfGap(int g) {
+    return g < 0 ? 0 : g;
+}
+
+// A symbol of `length` characters about to be put after `blanks` blanks, not
+// touching the one before it, begins a run of touching symbols: where that
+// run would go to a new line. None when the symbol begins its line.
+[[gnu::always_inline]] inline void noteRunStart(int64_t length, int blanks, bool beginsLine) {
+    st.runFirstCell = length > 0 && !beginsLine ? st.cellsWritten + blanks + 1 : 0;
+    st.runGapCells = static_cast<int16_t>(blanks);
 }
 
 // What the symbol just put leaves for the spacing of the next one; `text` of
@@ -189,10 +222,15 @@ void emitSymbol() {
     const char* text = st.symIsLong ? longSymbolText.data() : st.symText + 1;
     int64_t length = st.symIsLong ? static_cast<int64_t>(longSymbolText.size()) : st.symLength;
     int g = 0;
-    if (breaksBefore(text, length, g))
+    bool touching = st.symJoinsPrev && !st.freshLine;
+    bool lineStart = st.freshLine;
+    bool wrapped = breaksBefore(text, length, g, touching);
+    int blanks = wrapped ? 0 : blanksOfGap(g);
+    if (!touching) noteRunStart(length, blanks, lineStart || wrapped);
+    if (wrapped)
         putChars(text, length);
     else
-        putGapAndText(g, text, length);
+        putGapAndText(blanks, text, length);
     notePut(text, length);
 }
 
@@ -204,8 +242,9 @@ void emitSymbolAsComment(int64_t firstCell) {
     const char* text = st.symText + 1;
     int64_t length = st.symLength;
     int g = 0;
-    putBlanks(breaksBefore(text, length, g) ? 0 : g);
+    putBlanks(breaksBefore(text, length, g, false) ? 0 : blanksOfGap(g));
     putCommentText(text, length, firstCell);
+    st.runFirstCell = 0;
     notePut(text, length);
 }
 

@@ -74,6 +74,11 @@ void newLine();
 void flushRing();
 // Makes the cell just put a line break whose next line begins in column `nextColumn`.
 void markLineBreak(int16_t breakIndent, int16_t nextColumn);
+// Moves the cells from `first` on, all put on the current line, to a new
+// line: the `gapCells` blanks before `first` give way to one line-break cell
+// (breakIndent, the new line beginning in column `nextColumn`). False, with
+// nothing changed, when those cells are no longer all held in the ring.
+bool breakBeforeCells(int64_t first, int64_t gapCells, int16_t breakIndent, int16_t nextColumn);
 
 // A comment's margin break: the blanks that would end the line are not
 // written, and the next line begins at the current indentation. Only cells

@@ -206,6 +206,33 @@ void markLineBreak(int16_t breakIndent, int16_t nextColumn) {
     st.lastPut = 0;
 }
 
+bool breakBeforeCells(int64_t first, int64_t gapCells, int16_t breakIndent, int16_t nextColumn) {
+    const int64_t at = first - gapCells; // the cell that becomes the line break
+    const int64_t shift = 1 - gapCells;
+    const int64_t last = st.cellsWritten + (shift > 0 ? shift : 0);
+    if (at <= 1 || last - at >= ringSize) return false;
+    for (int64_t n = at; n <= st.cellsWritten; ++n)
+        if (outputRing.lineBreak[ringSlot(n)]) return false;
+    if (last - st.cellsOut >= ringSlots) writeOutRing();
+    if (shift > 0) {
+        for (int64_t n = st.cellsWritten; n >= first; --n)
+            outputRing.ch[ringSlot(n + shift)] = outputRing.ch[ringSlot(n)];
+    } else if (shift < 0) {
+        for (int64_t n = first; n <= st.cellsWritten; ++n)
+            outputRing.ch[ringSlot(n + shift)] = outputRing.ch[ringSlot(n)];
+    }
+    st.cellsWritten += shift;
+    st.ringIndex = ringSlot(st.cellsWritten);
+    uint16_t i = ringSlot(at);
+    outputRing.ch[i] = ' ';
+    outputRing.lineBreak[i] = 1;
+    outputRing.cell[i].fixedBreak = false;
+    outputRing.cell[i].dropped = false;
+    setBreakIndent(at, breakIndent);
+    st.column = wrap16(nextColumn + (st.cellsWritten - at));
+    return true;
+}
+
 void newLine() {
     if (!st.layoutOn || !st.outputOn) return;
     putChar(' ');
