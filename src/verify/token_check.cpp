@@ -185,15 +185,19 @@ void checkStart(TokenCheck& c) {
 constexpr size_t comparePart = 16 * 1024;
 
 // The source bytes of one part, just read, for the watch over nested comments:
-// all of them while it runs, else from the part's first inner opener on.
+// all of them while it runs, else from the part's first inner opener on. Bytes
+// after the text's end (code 26) are no text and are not watched: what lies
+// there must neither change the verdict nor make it depend on where the source
+// was cut into parts.
 void watchNesting(TokenCheck& c, const unsigned char* data, size_t n, int64_t partStart) {
+    const unsigned char* end = c.source.ended ? data + (c.source.textEnd - partStart) : data + n;
     const unsigned char* from = data;
     if (!c.nest.active) {
         if (c.source.nestedFrom < 0) return;
         from = data + (c.source.nestedFrom - partStart);
         nestStart(c.nest, *from == '{', c.source.nestedLine); // else at the "*" of "(*"
     }
-    int64_t line = nestRead(c.nest, from, data + n);
+    int64_t line = nestRead(c.nest, from, end);
     if (line > 0 && !c.failed) fail(c, line);
 }
 
