@@ -645,6 +645,25 @@ TEST(TokenCheckNesting, StopsAtTheTextsEndHoweverTheSourceIsCut) {
         EXPECT_EQ(chunkedPartingLine(refused, "x;\n{ a { b } ' }", k, 1), 2) << k.name;
 }
 
+// The watch counts its lines as the tokenizer does: a CR LF is one line end,
+// also where the source was cut between its two bytes.
+TEST(TokenCheckNesting, CountsACrLfCutInTwoAsOneLineEnd) {
+    const struct {
+        const char* text;
+        int64_t line;
+    } cases[] = {
+        {"x;\r\n{ a { b }\r\n' } s; // '\r\ny", 3},
+        {"x;\r{ a { b }\r\r' } s; // '\ry", 4},
+        {"x;\n{ a { b }\n\r\n' } s; // '\ny", 4},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(partingLine(k.text, k.text), k.line) << k.text;
+        for (const Chunking& cut : chunkings)
+            EXPECT_EQ(chunkedPartingLine(k.text, k.text, cut, 1), k.line)
+                << cut.name << ": " << k.text;
+    }
+}
+
 // Random texts of the pieces the tokenizer tells apart, with every length of
 // name and run of blanks that its eight-byte steps meet: each agrees with
 // itself however the two streams are cut, and a copy with one blank put in
