@@ -136,9 +136,13 @@ inline bool gluesToLastPut(const char* text) {
 }
 
 // The run of touching symbols put last goes to a new line, begun where a wrap
-// begins one, unless it began its line or has left the ring.
-void moveRunToNewLine() {
+// begins one, unless it began its line, the wider grammar kept its first
+// symbol with a line that ran past the margin already, or it has left the
+// ring. Its cells and columns have advanced together since its first cell.
+[[gnu::noinline, gnu::cold]] void moveRunToNewLine() {
     if (st.runFirstCell == 0) return;
+    int64_t firstColumn = st.column - (st.cellsWritten - st.runFirstCell + 1);
+    if (runOptions.extended && firstColumn > st.rightMargin + 1) return;
     int16_t start =
         st.layoutOn ? wrap16(st.leftMargin + st.indent + st.continuationIndent) : st.leftMargin;
     breakBeforeCells(st.runFirstCell, st.runGapCells, wrap16(start - 1), start);
@@ -154,7 +158,8 @@ void moveRunToNewLine() {
     // touching it, on the same line; when it would run past the margin, the
     // whole run of touching symbols goes to a new line instead, where it can.
     bool joined = touching;
-    if (touching && st.column + length - 1 > st.rightMargin) moveRunToNewLine();
+    if (touching && st.column + length - 1 > st.rightMargin) [[unlikely]]
+        moveRunToNewLine();
     g = joined ? 0 : length > 0 ? gapBefore(text) : st.gapWidth;
     // The wider grammar keeps a symbol that takes no gap with a line that
     // already runs past the margin (a long string): a new line would not
@@ -180,14 +185,11 @@ inline int blanksOfGap(int g) {
     return g < 0 ? 0 : g;
 }
 
-// A symbol of `length` characters just put after `blanks` blanks, not
+// A symbol of `length` characters about to be put after `blanks` blanks, not
 // touching the one before it, begins a run of touching symbols: where that
-// run goes to a new line. None when the symbol began its line, or when the
-// wider grammar kept it with a line that runs past the margin already.
-inline void noteRunStart(int64_t length, int blanks, bool beganLine) {
-    bool keptPastMargin = runOptions.extended && st.column - length > st.rightMargin + 1;
-    bool movable = length > 0 && !beganLine && !keptPastMargin;
-    st.runFirstCell = movable ? st.cellsWritten - length + 1 : 0;
+// run would go to a new line. None when the symbol begins its line.
+[[gnu::always_inline]] inline void noteRunStart(int64_t length, int blanks, bool beginsLine) {
+    st.runFirstCell = length > 0 && !beginsLine ? st.cellsWritten + blanks + 1 : 0;
     st.runGapCells = static_cast<int16_t>(blanks);
 }
 
@@ -224,11 +226,11 @@ void emitSymbol() {
     bool lineStart = st.freshLine;
     bool wrapped = breaksBefore(text, length, g, touching);
     int blanks = wrapped ? 0 : blanksOfGap(g);
+    if (!touching) noteRunStart(length, blanks, lineStart || wrapped);
     if (wrapped)
         putChars(text, length);
     else
         putGapAndText(blanks, text, length);
-    if (!touching) noteRunStart(length, blanks, lineStart || wrapped);
     notePut(text, length);
 }
 
