@@ -618,6 +618,52 @@ TEST(TokenCheckStreaming, AnyPiecesGiveTheVerdictOfTheWholeTexts) {
     }
 }
 
+// The watch over nested comments ends with the text, at its first code 26:
+// what follows may look like a nested comment that ends inside a string, and
+// must not refuse the result, whether the end comes in the part that holds
+// the inner opener or after it. What comes before the end is still watched.
+TEST(TokenCheckNesting, StopsAtTheTextsEndHoweverTheSourceIsCut) {
+    const Pair kept[] = {
+        // both readings back in code before the end
+        {"begin end.{{}}\x1a{{}'}", "begin end.{{}}"},
+        {"(* a (* b *) *)\x1a(* c (* d *) '*)", "(* a (* b *) *)"},
+        // the nested comment still open at the end, or a string or a comment
+        {"begin end.{{}\x1a'}", "begin end.{{}"},
+        {"{ a { b } 'x\x1a }'", "{ a { b } 'x"},
+        {"{ a { b } { c\x1a } '}", "{ a { b } { c"},
+        {"x;\r\n{ a { b } // c\x1a\r\n' } y", "x;\n{ a { b } // c"},
+    };
+    for (const Pair& p : kept) {
+        EXPECT_TRUE(agree(p.source, p.source)) << p.source;
+        for (const Chunking& k : chunkings)
+            for (unsigned seed = 1; seed <= (k.randomSizes ? 20u : 1u); ++seed)
+                EXPECT_EQ(chunkedPartingLine(p.source, p.result, k, seed), 0)
+                    << k.name << ", seed " << seed << ": " << p.source;
+    }
+    const char* refused = "x;\n{ a { b } ' }\x1a";
+    for (const Chunking& k : chunkings)
+        EXPECT_EQ(chunkedPartingLine(refused, "x;\n{ a { b } ' }", k, 1), 2) << k.name;
+}
+
+// The watch counts its lines as the tokenizer does: a CR LF is one line end,
+// also where the source was cut between its two bytes.
+TEST(TokenCheckNesting, CountsACrLfCutInTwoAsOneLineEnd) {
+    const struct {
+        const char* text;
+        int64_t line;
+    } cases[] = {
+        {"x;\r\n{ a { b }\r\n' } s; // '\r\ny", 3},
+        {"x;\r{ a { b }\r\r' } s; // '\ry", 4},
+        {"x;\n{ a { b }\n\r\n' } s; // '\ny", 4},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(partingLine(k.text, k.text), k.line) << k.text;
+        for (const Chunking& cut : chunkings)
+            EXPECT_EQ(chunkedPartingLine(k.text, k.text, cut, 1), k.line)
+                << cut.name << ": " << k.text;
+    }
+}
+
 // Random texts of the pieces the tokenizer tells apart, with every length of
 // name and run of blanks that its eight-byte steps meet: each agrees with
 // itself however the two streams are cut, and a copy with one blank put in

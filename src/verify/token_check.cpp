@@ -185,15 +185,21 @@ void checkStart(TokenCheck& c) {
 constexpr size_t comparePart = 16 * 1024;
 
 // The source bytes of one part, just read, for the watch over nested comments:
-// all of them while it runs, else from the part's first inner opener on.
-void watchNesting(TokenCheck& c, const unsigned char* data, size_t n, int64_t partStart) {
+// all of them while it runs, else from the part's first inner opener on. Bytes
+// after the text's end (code 26) are no text and are not watched: what lies
+// there must neither change the verdict nor make it depend on where the source
+// was cut into parts.
+// `before` is the stream's byte before the part (0: none).
+void watchNesting(TokenCheck& c, const unsigned char* data, size_t n, int64_t partStart,
+                  uint8_t before) {
+    const unsigned char* end = c.source.ended ? data + (c.source.textEnd - partStart) : data + n;
     const unsigned char* from = data;
     if (!c.nest.active) {
         if (c.source.nestedFrom < 0) return;
         from = data + (c.source.nestedFrom - partStart);
         nestStart(c.nest, *from == '{', c.source.nestedLine); // else at the "*" of "(*"
     }
-    int64_t line = nestRead(c.nest, from, data + n);
+    int64_t line = nestRead(c.nest, from, end, from > data ? from[-1] : before);
     if (line > 0 && !c.failed) fail(c, line);
 }
 
@@ -201,9 +207,10 @@ void checkSource(TokenCheck& c, const unsigned char* data, size_t size) {
     while (size > 0 && !settled(c) && !c.source.ended) {
         size_t n = std::min(size, comparePart);
         int64_t partStart = c.source.offset;
+        uint8_t before = c.source.lastByte;
         c.source.nestedFrom = -1;
         scanBytes(c.source, c.sourceTokens, data, n);
-        watchNesting(c, data, n, partStart);
+        watchNesting(c, data, n, partStart, before);
         compareQueued(c);
         data += n;
         size -= n;

@@ -60,10 +60,11 @@ void nestStart(NestWatch& w, bool brace, int64_t line) {
     w.line = line;
 }
 
-int64_t nestRead(NestWatch& w, const uint8_t* p, const uint8_t* end) {
-    for (; p < end; ++p) {
+int64_t nestRead(NestWatch& w, const uint8_t* p, const uint8_t* end, uint8_t before) {
+    for (; p < end; before = *p++) {
         uint8_t b = *p;
-        if (b == '\n' || (b == '\r' && (end - p < 2 || p[1] != '\n'))) ++w.line;
+        // CR, or LF not right after a CR, wherever the parts were cut.
+        if (b == '\r' || (b == '\n' && before != '\r')) ++w.line;
         readByte(w.single, b, false);
         // A nested comment may end inside a "//" comment of the other reading:
         // the formatter keeps such a comment's text and its line end as they

@@ -111,9 +111,10 @@ inline void readDirectiveBytes(DirectiveRead& d, const uint8_t* p, const uint8_t
 // The watch begins at an inner opener ("{" in a brace comment when brace, else
 // the "*" of a "(*" in one), on the given line.
 void nestStart(NestWatch& w, bool brace, int64_t line);
-// Reads the source bytes [p, end) both ways: the line where a nested comment
-// ends while the single-level reading is not in code, else 0.
-int64_t nestRead(NestWatch& w, const uint8_t* p, const uint8_t* end);
+// Reads the source bytes [p, end) both ways (before: the stream's byte before
+// p, 0 for none): the line where a nested comment ends while the single-level
+// reading is not in code, else 0.
+int64_t nestRead(NestWatch& w, const uint8_t* p, const uint8_t* end, uint8_t before);
 
 // ------------------------------------------------------------ tokens out
 
