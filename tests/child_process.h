@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 struct Setup {
     std::vector<std::string> args; // after the program's path
     std::string program = PASINDENT_BINARY;
-    std::string dir; // working directory; empty: the test's own
-    std::string stdinPath = "/dev/null";
-    bool stdinPipe = false; // instead of stdinPath
+    std::string dir;                     // working directory; empty: the test's own
+    std::string stdinPath = "/dev/null"; // empty: standard input closed
+    bool stdinPipe = false;              // instead of stdinPath
     std::string stdoutPath = "/dev/null";
     bool stdoutPipe = false; // instead of stdoutPath
     std::string stderrPath = "/dev/null";
@@ -80,6 +80,8 @@ inline Child spawn(const Setup& setup) {
     if (c.pid == 0) {
         if (setup.stdinPipe)
             dup2(in[0], 0);
+        else if (setup.stdinPath.empty())
+            close(0);
         else
             redirectOrDie(setup.stdinPath.c_str(), 0, O_RDONLY);
         if (setup.stdoutPipe)

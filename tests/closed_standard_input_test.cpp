@@ -14,33 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the program in `dir` with standard input closed, standard output
-// into `dir`/.stdout and standard error into `dir`/.stderr.
+// Runs the program in `dir` with standard input closed.
 filerun::Outcome runWithoutStdin(const fs::path& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> words = args;
-    words.insert(words.begin(), PASINDENT_BINARY);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string workDir = dir.string();
-    const std::string outPath = (dir / ".stdout").string();
-    const std::string errPath = (dir / ".stderr").string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        child::redirectOrDie(outPath.c_str(), 1, O_WRONLY | O_CREAT | O_TRUNC);
-        child::redirectOrDie(errPath.c_str(), 2, O_WRONLY | O_CREAT | O_TRUNC);
-        close(0);
-        if (chdir(workDir.c_str()) != 0) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    filerun::Outcome o;
-    o.end = child::wait(pid);
-    o.out = child::readFile(dir / ".stdout");
-    o.err = child::readFile(dir / ".stderr");
-    fs::remove(dir / ".stdout");
-    fs::remove(dir / ".stderr");
-    return o;
+    return filerun::runIn(dir, args, false, "");
 }
 
 struct ClosedInputCase {

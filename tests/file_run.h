@@ -29,7 +29,7 @@ struct Outcome {
 };
 
 // Runs the program in `dir` with the arguments; standard input from `input`
-// (a path). Standard output and error are caught in files of `dir` that are
+// (a path; empty: closed). Standard output and error are caught in files of `dir` that are
 // gone again afterwards, so that the directory holds only what the run left.
 inline Outcome runIn(const fs::path& dir, const std::vector<std::string>& args,
                      bool asNobody = false, const std::string& input = "/dev/null") {
